@@ -1,0 +1,72 @@
+#pragma once
+// The director: design resolution, the running scene and its transitions, and the frame.
+// Each frame, in order: deliver queued input; run scheduled callbacks (per-frame updates first,
+// then timers, each in order of scheduling); step actions; advance the transition; draw.
+#include "engine/node.h"
+#include "engine/platform.h"
+#include "engine/touch.h"
+
+#include <functional>
+#include <memory>
+
+namespace eng {
+
+class Scheduler;
+class ActionManager;
+
+class Director {
+public:
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+    Director();
+    ~Director();
+
+    void setDesignResolution(float w, float h);
+    Size getVisibleSize() const { return design_; }
+    Vec2 getVisibleOrigin() const { return {0, 0}; }
+    Size getWinSize() const { return design_; }
+    double getAnimationInterval() const { return kFrameSeconds; }
+
+    void runWithScene(Ptr<Scene> s);
+    void replaceScene(Ptr<Scene> s);
+    void replaceScene(Ptr<Scene> s, float fadeDuration, Color3B fadeColor);
+    Scene* getRunningScene() const;
+    bool isInTransition() const;
+
+    // Frame loop on and off (the app in the background). The wall clock goes on.
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+
+    // Runs exactly one frame of 1/60 s (does nothing while stopped).
+    void stepFrame();
+    uint64_t frameCount() const { return frames_; }
+    double gameTime() const { return frames_ * kFrameSeconds; }
+
+    // Input queued for the start of the next frame.
+    void queueInput(const InputEvent& e);
+    // Called by the director for key and text events (the focused edit box takes them).
+    std::function<void(const InputEvent&)> textInputHandler;
+
+    Scheduler& scheduler() { return *scheduler_; }
+    ActionManager& actions() { return *actions_; }
+    TouchDispatcher& touches() { return touches_; }
+
+    // Nodes removed during a frame are kept alive until the frame ends.
+    void releaseLater(Ptr<Node> n);
+
+    // Visible in the dump: the fade colour drawn over everything during a transition (0..1 alpha).
+    float transitionOverlay() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actions_;
+    TouchDispatcher touches_;
+    Size design_{640, 1136};
+    bool animating_ = true;
+    uint64_t frames_ = 0;
+};
+
+} // namespace eng

@@ -1,0 +1,100 @@
+#pragma once
+// The engine context: one per process (tests make one per test). It owns the director, the
+// backend and the services, and is reached from anywhere through eng::engine().
+#include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/clock.h"
+#include "engine/director.h"
+#include "engine/host.h"
+#include "engine/platform.h"
+#include "engine/random.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace eng {
+
+class Store;
+class Files;
+class Settings;
+class TextureCache;
+
+class Engine {
+public:
+    // Makes this engine the current one; the destructor releases every node and service.
+    explicit Engine(std::unique_ptr<Platform> platform);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* current();
+
+    Director& director() { return *director_; }
+    Platform& platform() { return *platform_; }
+    Random& random() { return random_; }
+    Clock& clock() { return *clock_; }
+    TextureCache& textures() { return *textures_; }
+
+    // Services: set by the backend at start-up (see backends/null/headless.h for the test and
+    // runner set). Asking for a service that was never set is a programming error (aborts).
+    Store& store();
+    Files& files();
+    Settings& settings();
+    Audio& audio();
+    HostBridge& host();
+    Ads& ads();
+    UrlOpener& urls();
+
+    void setClock(std::unique_ptr<Clock> c);
+    void setStore(std::unique_ptr<Store> s);
+    void setFiles(std::unique_ptr<Files> f);
+    void setSettings(std::unique_ptr<Settings> s);
+    void setAudio(std::unique_ptr<Audio> a);
+    void setHost(std::unique_ptr<HostBridge> h);
+    void setAds(std::unique_ptr<Ads> a);
+    void setUrls(std::unique_ptr<UrlOpener> u);
+
+    TargetPlatform targetPlatform() const { return target_; }
+    void setTargetPlatform(TargetPlatform p) { target_ = p; }
+
+    // Life cycle: the backend or runner calls these; they stop/restart the frame loop via the
+    // delegate's own code (the app decides, as a real host app does).
+    void setDelegate(AppDelegate* d) { delegate_ = d; }
+    AppDelegate* delegate() const { return delegate_; }
+
+private:
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<Clock> clock_;
+    Random random_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<Director> director_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Files> files_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<HostBridge> host_;
+    std::unique_ptr<Ads> ads_;
+    std::unique_ptr<UrlOpener> urls_;
+    TargetPlatform target_ = TargetPlatform::Android;
+    AppDelegate* delegate_ = nullptr;
+};
+
+// The current engine (asserts that one exists).
+Engine& engine();
+
+// Texture cache: pictures loaded once while used, released after.
+class TextureCache {
+public:
+    // Loads through Files and the platform; a missing or bad picture logs one warning and gives null.
+    Ptr<Texture> get(const std::string& path);
+    // Drops pictures no longer used by any node.
+    void purgeUnused();
+    std::size_t size() const { return cache_.size(); }
+
+private:
+    std::unordered_map<std::string, Ptr<Texture>> cache_;
+    std::unordered_map<std::string, bool> warned_;
+};
+
+} // namespace eng

@@ -1,0 +1,31 @@
+#pragma once
+// Files: the asset root with search paths, and the writable folder.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Files {
+public:
+    virtual ~Files() = default;
+    // The bytes of an asset by its path relative to the asset root (e.g. "Csv/enemy.csv"), looked
+    // up in the search paths in order; nothing and one warning when it is missing.
+    virtual std::optional<std::vector<uint8_t>> read(const std::string& assetPath) = 0;
+    std::optional<std::string> readText(const std::string& assetPath);
+    virtual bool exists(const std::string& assetPath) const = 0;
+    // Full path of an asset on disk, or empty.
+    virtual std::string fullPath(const std::string& assetPath) const = 0;
+    // The folder where the game may write (created on demand).
+    virtual std::string writablePath() const = 0;
+};
+
+// Files on disk: search paths in order; writable folder as given (empty: the XDG data folder
+// "$XDG_DATA_HOME/tapstory", else "~/.local/share/tapstory").
+std::unique_ptr<Files> makeDiskFiles(std::vector<std::string> searchPaths, std::string writable = {});
+std::string defaultDataFolder();
+std::string defaultConfigFolder(); // "$XDG_CONFIG_HOME/tapstory", else "~/.config/tapstory"
+
+} // namespace eng

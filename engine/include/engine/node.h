@@ -1,0 +1,223 @@
+#pragma once
+// The node tree: every drawable thing is a Node owned by its parent.
+#include "engine/ref.h"
+#include "engine/types.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Action;
+class Renderer;
+class Texture;
+
+struct DrawState {
+    Affine transform;          // node space to design space
+    float opacity = 1.0f;      // displayed opacity 0..1
+    Color3B color;             // displayed colour
+};
+
+class Node : public std::enable_shared_from_this<Node> {
+public:
+    Node();
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    static Ptr<Node> create() { return make<Node>(); }
+    virtual bool init() { return true; }
+    // Class name for dumps and diagnostics.
+    virtual const char* kind() const { return "Node"; }
+
+    // --- tree ---
+    void addChild(Ptr<Node> child);
+    void addChild(Ptr<Node> child, int localZ);
+    void addChild(Ptr<Node> child, int localZ, int tag);
+    void removeFromParent();
+    void removeChild(Node* child);
+    void removeChildByTag(int tag);
+    void removeAllChildren();
+    Node* getChildByTag(int tag) const;
+    Node* getParent() const { return parent_; }
+    const std::vector<Ptr<Node>>& getChildren() const { return children_; }
+    std::size_t getChildrenCount() const { return children_.size(); }
+    // Children sorted for drawing: ascending z, equal z in order of arrival.
+    std::vector<Node*> sortedChildren() const;
+    void reorderChild(Node* child, int localZ);
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return localZ_; }
+    uint64_t arrivalOrder() const { return arrival_; }
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& getName() const { return name_; }
+    Ptr<Node> self() { return shared_from_this(); }
+    Weak<Node> weak() { return weak_from_this(); }
+
+    // --- geometry ---
+    void setPosition(Vec2 p);
+    void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
+    const Vec2& getPosition() const { return position_; }
+    void setPositionX(float x) { setPosition({x, position_.y}); }
+    void setPositionY(float y) { setPosition({position_.x, y}); }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    virtual void setAnchorPoint(Vec2 a);
+    const Vec2& getAnchorPoint() const { return anchor_; }
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
+    virtual void setContentSize(Size s);
+    const Size& getContentSize() const { return contentSize_; }
+    void setScale(float s) { setScale(s, s); }
+    void setScale(float sx, float sy);
+    void setScaleX(float sx) { setScale(sx, scaleY_); }
+    void setScaleY(float sy) { setScale(scaleX_, sy); }
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    void setRotation(float degreesClockwise);
+    float getRotation() const { return rotation_; }
+
+    Affine nodeToParentTransform() const;
+    Affine nodeToWorldTransform() const;
+    Affine worldToNodeTransform() const;
+    Vec2 convertToNodeSpace(Vec2 world) const;
+    Vec2 convertToWorldSpace(Vec2 local) const;
+    // Box in the parent's space; box in design space.
+    Rect getBoundingBox() const;
+    Rect worldBoundingBox() const;
+
+    // --- look ---
+    virtual void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    // True when this node and every ancestor is visible.
+    bool isVisibleInTree() const;
+    virtual void setOpacity(uint8_t o);
+    uint8_t getOpacity() const { return opacity_; }
+    uint8_t getDisplayedOpacity() const;
+    virtual void setColor(Color3B c);
+    const Color3B& getColor() const { return color_; }
+    Color3B getDisplayedColor() const;
+    void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+
+    // --- life ---
+    bool isRunning() const { return running_; }
+    // Hooks: overriders call the base so that children and listeners follow.
+    virtual void onEnter();
+    virtual void onExit();
+
+    // --- scheduling (runs only while the node runs; removal stops it) ---
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    virtual void update(float /*dt*/) {}
+    // A timer keyed by this node and `key`: scheduling an existing key only changes its interval.
+    void schedule(const std::string& key, float interval, std::function<void(float)> fn);
+    void scheduleOnce(const std::string& key, float delay, std::function<void(float)> fn);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    void unscheduleAllCallbacks();
+
+    // --- actions ---
+    Action* runAction(Ptr<Action> action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionsByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    std::size_t getNumberOfRunningActions() const;
+
+    // --- drawing ---
+    // Draws the subtree: children with negative z, this node, the rest.
+    virtual void visit(Renderer& r, const DrawState& parent);
+    // Draws this node alone with its state (transform, displayed opacity and colour).
+    virtual void draw(Renderer& /*r*/, const DrawState& /*s*/) {}
+
+protected:
+    // Called when the transform-affecting state changes (labels and widgets re-layout on size).
+    virtual void onContentSizeChanged() {}
+
+private:
+    friend class Director;
+    void setParent(Node* p) { parent_ = p; }
+    void enterTree();
+    void exitTree();
+    void cleanup();
+
+    Node* parent_ = nullptr;
+    std::vector<Ptr<Node>> children_;
+    int localZ_ = 0;
+    uint64_t arrival_ = 0;
+    int tag_ = -1;
+    std::string name_;
+    Vec2 position_;
+    Vec2 anchor_;
+    bool ignoreAnchor_ = false;
+    Size contentSize_;
+    float scaleX_ = 1, scaleY_ = 1;
+    float rotation_ = 0;
+    bool visible_ = true;
+    uint8_t opacity_ = 255;
+    Color3B color_;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
+    bool running_ = false;
+};
+
+// A scene: the root of a screen. Anchor (0.5, 0.5) ignored for positioning; size of the design.
+class Scene : public Node {
+public:
+    static Ptr<Scene> create() { return make<Scene>(); }
+    bool init() override;
+    const char* kind() const override { return "Scene"; }
+};
+
+// A layer: a full-screen container. Anchor (0.5, 0.5) ignored for positioning.
+class Layer : public Node {
+public:
+    static Ptr<Layer> create() { return make<Layer>(); }
+    bool init() override;
+    const char* kind() const override { return "Layer"; }
+};
+
+// A flat colour rectangle (default: the whole design size).
+class LayerColor : public Layer {
+public:
+    static Ptr<LayerColor> create(Color4B c);
+    static Ptr<LayerColor> create(Color4B c, float w, float h);
+    bool initWith(Color4B c, float w, float h);
+    const char* kind() const override { return "LayerColor"; }
+    void draw(Renderer& r, const DrawState& s) override;
+};
+
+// A picture. A missing or unreadable picture gives an empty sprite and one warning line.
+class Sprite : public Node {
+public:
+    static Ptr<Sprite> create();                          // empty
+    static Ptr<Sprite> create(const std::string& path);   // asset path, e.g. "Images/btn.png"
+    bool initWithFile(const std::string& path);
+    const char* kind() const override { return "Sprite"; }
+    // Changes the picture; the content size follows it.
+    void setTexture(const std::string& path);
+    const std::string& getTexturePath() const { return path_; }
+    const Ptr<Texture>& texture() const { return texture_; }
+    void setFlippedX(bool f) { flipX_ = f; }
+    bool isFlippedX() const { return flipX_; }
+    void setFlippedY(bool f) { flipY_ = f; }
+    bool isFlippedY() const { return flipY_; }
+    // Sub-rectangle of the picture to show, in picture pixels (y down); empty = whole picture.
+    void setTextureRect(const Rect& r);
+    const Rect& getTextureRect() const { return texRect_; }
+    void draw(Renderer& r, const DrawState& s) override;
+
+private:
+    std::string path_;
+    Ptr<Texture> texture_;
+    Rect texRect_;
+    bool flipX_ = false, flipY_ = false;
+};
+
+} // namespace eng

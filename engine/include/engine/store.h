@@ -1,0 +1,58 @@
+#pragma once
+// The persistent key-value store: typed values by key, read through an in-memory copy.
+// A missing key reads as zero, false or empty. Every write is committed before it returns; a
+// write of an unchanged value costs no I/O; a Group commits many writes as one transaction.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace eng {
+
+using StoreValue = std::variant<int32_t, double, bool, std::string>;
+
+class Store {
+public:
+    virtual ~Store() = default;
+    virtual int32_t getInt(const std::string& key) const = 0;
+    virtual double getDouble(const std::string& key) const = 0;
+    virtual bool getBool(const std::string& key) const = 0;
+    virtual std::string getString(const std::string& key) const = 0;
+    virtual bool has(const std::string& key) const = 0;
+    virtual void setInt(const std::string& key, int32_t v) = 0;
+    virtual void setDouble(const std::string& key, double v) = 0;
+    virtual void setBool(const std::string& key, bool v) = 0;
+    virtual void setString(const std::string& key, const std::string& v) = 0;
+    // Every stored key and its value (for dumps and tools).
+    virtual std::map<std::string, StoreValue> all() const = 0;
+    // Groups: writes between begin and commit reach the database as one transaction.
+    // Groups nest; the outermost commit writes.
+    virtual void beginGroup() = 0;
+    virtual void commitGroup() = 0;
+    // Physical writes performed so far (tests and benchmarks count I/O with it).
+    virtual uint64_t writeCount() const = 0;
+    // Where the values live ("memory" or the database file path).
+    virtual std::string location() const = 0;
+};
+
+// RAII group: `{ StoreGroup g(store); store.setInt(...); ... }` commits at scope end.
+class StoreGroup {
+public:
+    explicit StoreGroup(Store& s) : s_(s) { s_.beginGroup(); }
+    ~StoreGroup() { s_.commitGroup(); }
+    StoreGroup(const StoreGroup&) = delete;
+    StoreGroup& operator=(const StoreGroup&) = delete;
+
+private:
+    Store& s_;
+};
+
+// A store that keeps its values in memory only.
+std::unique_ptr<Store> makeMemoryStore();
+// The SQLite store in `folder` (file "tapstory.db", WAL journal). A damaged file is moved aside
+// (kept) and a fresh store used; a folder that cannot be written gives a memory store. Both are
+// said once in the log.
+std::unique_ptr<Store> openStore(const std::string& folder);
+
+} // namespace eng
