@@ -1,0 +1,22 @@
+#pragma once
+// The application object the engine drives: the launch sequence (title, player data, story
+// repairs, first screen), and what happens when the app leaves and returns to the foreground.
+#include "engine/application.h"
+
+class AppMain : public eng::AppDelegate {
+public:
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // Cancels the pending reminders and, once the story has begun, schedules four new ones.
+    static void checkLocalNotifications();
+
+    // The launch steps after the title scene, one by one (each saved at once).
+    static void repairStory();
+    // True when a name is missing: the progress is reset and the story screen opens.
+    static bool isFreshStart();
+
+    static constexpr const char* CANCEL_NOTIFICATIONS = "cancelLocalNotification";
+    static constexpr const char* SCHEDULE_NOTIFICATION = "onLocalNotification";
+};

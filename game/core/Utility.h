@@ -1,0 +1,54 @@
+#pragma once
+// Helpers every screen shares: the label factories that fix the game's look of text (one rounded
+// font, white, left and top aligned, positioned by the lower-left corner), builders of common
+// nodes, and text and time functions.
+#include "engine/label.h"
+#include "engine/menu.h"
+#include "engine/node.h"
+
+#include <functional>
+#include <string>
+
+inline constexpr const char* FONT_ROUNDED = "fonts/rounded-mplus-1c-medium.ttf";
+
+class Utility {
+public:
+    Utility() = delete;
+
+    // --- labels (empty text, sized to their text, ignoring the anchor for positioning) ---
+    static eng::Ptr<eng::Label> getCommonLbl(int size);                           // line height 44
+    static eng::Ptr<eng::Label> getLargeTitleLbl();                               // 34, centred, 50
+    static eng::Ptr<eng::Label> getPopupMesLbl();                                 // 28, line height 36
+    static eng::Ptr<eng::Label> getFontWithLabelName(int size, const std::string& fontFile); // 50
+    static eng::Ptr<eng::Label> getSystemLbl(int size);                           // system font, black
+
+    // --- nodes ---
+    // The current character's room "Images/bg_%02d_%02d.jpg" (charaId, 1) on `layer` at z, tag 1,
+    // replacing the one there.
+    static void showBg(eng::Node* layer, int z);
+    static constexpr int BG_TAG = 1;
+    // A menu of one item (tag `tag`) at the bottom centre (visible width / 2, 35), added to
+    // `parent` with z and tag 200. The callback receives the item.
+    static eng::Menu* createCloseButton(eng::Node* parent, const std::string& normal, const std::string& pressed,
+                                        eng::MenuItem::Callback callback, int z, int tag);
+    static constexpr int CLOSE_MENU_TAG = 200;
+    // The tutorials' pointing hand "Images/navi.png", bobbing 30 units to the left (horizontal) or
+    // down and back for ever. The caller adds it.
+    static eng::Ptr<eng::Sprite> createTutorialNavi(eng::Vec2 position, float rotation, bool horizontal);
+
+    // --- text and time ---
+    // Without spaces, tabs, vertical tabs, carriage returns and line feeds at both ends.
+    static std::string trim(const std::string& text);
+    // Every `from` replaced by `to`; text produced by a replacement is never replaced again. An
+    // empty `from` changes nothing.
+    static std::string replace(const std::string& text, const std::string& from, const std::string& to);
+    // A countdown "m:ss" of the part below the hour (3600 exactly shows "60:00"); a negative or
+    // unreadable time shows "0:00".
+    static std::string getTimeFormat(double seconds);
+    // Part of the day of the local hour: 0 night (19-5), 1 morning (6-10), 2 day (11-16),
+    // 3 evening (17, 18).
+    static int getTimeZone();
+    static int timeZoneOfHour(int hour);
+    // The engine's target platform code: 3 Android, 4 iPhone, 5 iPad, 1 desktop.
+    static int getPlatForm();
+};
