@@ -1,0 +1,111 @@
+#include "core/SceneManager.h"
+
+#include "core/SoundManager.h"
+#include "core/Utility.h"
+#include "data/AppData.h"
+#include "data/PlayerData.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/settings.h"
+#include "scenes/BattleScene.h"
+#include "scenes/Gallery.h"
+#include "scenes/Help.h"
+#include "scenes/MainScene.h"
+#include "scenes/StoryScene.h"
+
+namespace {
+
+struct SceneEntry {
+    int id;
+    eng::Ptr<eng::Scene> (*create)();
+    const char* music; // nullptr: the music stays as it is
+};
+
+// Every id that builds a screen. SCENE_TOP (the title) is only started at launch.
+constexpr SceneEntry kScenes[] = {
+    {SceneManager::SCENE_MAIN, &MainScene::createScene, "bgm_ms_01"},
+    {SceneManager::SCENE_GALLERY, &Gallery::createScene, "bgm_ms_01"},
+    {SceneManager::SCENE_BATTLE, &BattleScene::createScene, "bgm_yamitori"},
+    {SceneManager::SCENE_HELP, &Help::createScene, nullptr},
+    {SceneManager::SCENE_STORY, &StoryScene::createScene, "bgm_bko"},
+};
+
+const SceneEntry* findScene(int id) {
+    for (const auto& e : kScenes)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+std::string setting(const char* name) { return eng::engine().settings().get(name); }
+
+void prepareInterstitial(const char* keySetting, const char* spotSetting) {
+    eng::engine().ads().prepareInterstitial(setting(keySetting), setting(spotSetting));
+}
+
+bool isIos(int platform) { return platform == 4 || platform == 5; }
+
+} // namespace
+
+eng::Ptr<eng::Scene> SceneManager::createScene(int sceneId) {
+    const SceneEntry* e = findScene(sceneId);
+    return e ? e->create() : nullptr;
+}
+
+const char* SceneManager::sceneMusic(int sceneId) {
+    const SceneEntry* e = findScene(sceneId);
+    return e ? e->music : nullptr;
+}
+
+void SceneManager::gotoScene(int sceneId, int agoSceneId) {
+    showBanner();
+    AppData::setInt(SAVED_KEY_AGO_SCENE, agoSceneId);
+    AppData::setInt(SAVED_KEY_NOW_SCENE, sceneId);
+
+    eng::Ptr<eng::Scene> scene;
+    if (const SceneEntry* e = findScene(sceneId)) {
+        scene = e->create();
+        if (!scene) eng::log::error("scene {} could not be built; the screen stays as it is", sceneId);
+        else if (e->music) SoundManager::playBGM(e->music);
+    }
+    if (PlayerData::getInstance()->soundBGM == 0) SoundManager::pauseBGM();
+    else SoundManager::resumeBGM();
+    if (!scene) return;
+
+    eng::Director& director = eng::engine().director();
+    if (agoSceneId == SCENE_STORY) {
+        eng::log::info("oldScene:SCENE_STORY");
+        director.replaceScene(scene, 4.0f, eng::Color3B::white());
+    } else if (sceneId == SCENE_STORY && agoSceneId == SCENE_BATTLE) {
+        eng::log::info("oldScene:SCENE_STORY");
+        director.replaceScene(scene, 4.0f, eng::Color3B::black());
+    } else {
+        eng::log::info("oldScene:{}", agoSceneId);
+        director.replaceScene(scene, 0.5f, eng::Color3B::black());
+    }
+}
+
+void SceneManager::showBanner() {
+    // The banner's key and spot id (AD_BANNER_KEY, AD_BANNER_SPOT) are read by the ads service
+    // itself; the game only asks for the banner with the size-adjust flag on.
+    eng::engine().ads().showBanner(true);
+    prepareInterstitial(AD_INTERSTITIAL_ANDROID_KEY, AD_INTERSTITIAL_ANDROID_SPOT);
+}
+
+void SceneManager::initFullBanner() {
+    const int platform = Utility::getPlatForm();
+    if (platform == 3) {
+        prepareInterstitial(AD_INTERSTITIAL_ANDROID_KEY, AD_INTERSTITIAL_ANDROID_SPOT);
+        eng::log::info("Android:initFullBanner");
+    } else if (isIos(platform)) {
+        prepareInterstitial(AD_INTERSTITIAL_IOS_KEY, AD_INTERSTITIAL_IOS_SPOT);
+        eng::log::info("iOS:initFullBanner");
+    }
+}
+
+void SceneManager::showFullBanner() {
+    eng::log::info("showInterstitial");
+    // The interstitial prepared last: the iOS one on iPhone and iPad, else the Android one.
+    const bool ios = isIos(Utility::getPlatForm());
+    eng::engine().ads().showInterstitial(setting(ios ? AD_INTERSTITIAL_IOS_KEY : AD_INTERSTITIAL_ANDROID_KEY),
+                                         setting(ios ? AD_INTERSTITIAL_IOS_SPOT : AD_INTERSTITIAL_ANDROID_SPOT));
+}
