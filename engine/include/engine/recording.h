@@ -24,6 +24,9 @@ public:
     void stopAllEffects() override;
 
     const std::string& music() const { return music_; } // last music asked for (kept when stopped)
+    bool musicLoaded() const { return loaded_; }
+    bool musicPaused() const { return paused_; }
+    bool musicLooping() const { return loop_; }
     bool effectsPaused() const { return effectsPaused_; }
     // Effects played since the last call.
     std::vector<std::string> takeEffects();
@@ -31,8 +34,11 @@ public:
 private:
     std::string music_;
     bool playing_ = false;
+    bool paused_ = false;
     bool loaded_ = false;
+    bool loop_ = false;
     bool effectsPaused_ = false;
+    int lastEffectId_ = 0;
     std::vector<std::string> effects_;
 };
 
@@ -67,9 +73,10 @@ private:
     std::vector<AdCall> calls_;
 };
 
+// Records the addresses it would open; refuses the same addresses the desktop opener refuses.
 class RecordingUrls : public UrlOpener {
 public:
-    bool openUrl(const std::string& url) override { urls_.push_back(url); return true; }
+    bool openUrl(const std::string& url) override;
     std::vector<std::string> take() { return std::exchange(urls_, {}); }
 
 private:

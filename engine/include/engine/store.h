@@ -3,6 +3,7 @@
 // A missing key reads as zero, false or empty. Every write is committed before it returns; a
 // write of an unchanged value costs no I/O; a Group commits many writes as one transaction.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,7 +31,8 @@ public:
     // Groups nest; the outermost commit writes.
     virtual void beginGroup() = 0;
     virtual void commitGroup() = 0;
-    // Physical writes performed so far (tests and benchmarks count I/O with it).
+    // Statements executed against the database so far (tests and benchmarks count I/O with it);
+    // always 0 for a memory store.
     virtual uint64_t writeCount() const = 0;
     // Where the values live ("memory" or the database file path).
     virtual std::string location() const = 0;
@@ -51,8 +53,16 @@ private:
 // A store that keeps its values in memory only.
 std::unique_ptr<Store> makeMemoryStore();
 // The SQLite store in `folder` (file "tapstory.db", WAL journal). A damaged file is moved aside
-// (kept) and a fresh store used; a folder that cannot be written gives a memory store. Both are
-// said once in the log.
+// (kept as "tapstory.db.damaged-<unix time>") and a fresh store used; a folder that cannot be
+// created or written gives a memory store. Both are said once in the log.
 std::unique_ptr<Store> openStore(const std::string& folder);
+
+// Test hooks at the store's file layer, below SQLite. They act on every SQLite store of the
+// process, so that tests can fill the disk or stop a process in the middle of a save.
+enum class StoreFault { DiskFull, IoError };
+// The next `count` file writes fail (0 ends the failures).
+void failStoreWrites(int count, StoreFault kind = StoreFault::DiskFull);
+// Called before every file write of the store (an empty function removes the hook).
+void setStoreWriteHook(std::function<void()> hook);
 
 } // namespace eng

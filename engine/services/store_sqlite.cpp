@@ -1,0 +1,313 @@
+// The SQLite store: one table (key, type, value) in "tapstory.db", WAL journal, synchronous=FULL
+// (a commit is synced to the journal before it returns, so it survives a power loss). Values are
+// read from the copy loaded at open; changed keys are written at once, or at the outermost group
+// commit. Keys that could not be written stay dirty and go with the next save.
+#include "services/store_cache.h"
+#include "services/store_vfs.h"
+
+#include "engine/log.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <system_error>
+#include <utility>
+
+namespace eng {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kFileName = "tapstory.db";
+// The type column holds the index of the value's alternative in StoreValue.
+enum TypeCode : int { kInt = 0, kDouble = 1, kBool = 2, kString = 3 };
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr); }
+    ~Statement() { sqlite3_finalize(s_); }
+    Statement(Statement&& o) noexcept : s_(std::exchange(o.s_, nullptr)) {}
+    Statement& operator=(Statement&& o) noexcept {
+        std::swap(s_, o.s_);
+        return *this;
+    }
+    sqlite3_stmt* get() const { return s_; }
+    explicit operator bool() const { return s_ != nullptr; }
+
+private:
+    sqlite3_stmt* s_ = nullptr;
+};
+
+class SqliteStore final : public CachedStore {
+public:
+    SqliteStore(sqlite3* db, std::string path, Values values)
+        : CachedStore(std::move(values)), db_(db), path_(std::move(path)),
+          upsert_(db, "INSERT INTO store(key, type, value) VALUES(?1, ?2, ?3) "
+                      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
+          begin_(db, "BEGIN IMMEDIATE"), commit_(db, "COMMIT"), rollback_(db, "ROLLBACK") {}
+
+    ~SqliteStore() override {
+        depth_ = 0;
+        flush(); // a last try for what a full disk held back
+        upsert_ = {};
+        begin_ = {};
+        commit_ = {};
+        rollback_ = {};
+        sqlite3_close_v2(db_);
+    }
+
+    void beginGroup() override { ++depth_; }
+    void commitGroup() override {
+        if (depth_ == 0) {
+            log::warn("store: a group was committed that was never begun");
+            return;
+        }
+        if (--depth_ == 0) flush();
+    }
+    uint64_t writeCount() const override { return writes_; }
+    std::string location() const override { return path_; }
+
+protected:
+    void changed(const std::string& key) override {
+        dirty_.insert(key);
+        if (depth_ == 0) flush();
+    }
+    void unchanged() override {
+        if (!dirty_.empty() && depth_ == 0) flush();
+    }
+
+private:
+    bool run(const Statement& st) {
+        ++writes_;
+        int rc = sqlite3_step(st.get());
+        sqlite3_reset(st.get());
+        return rc == SQLITE_DONE;
+    }
+
+    bool write(const std::string& key) {
+        sqlite3_stmt* st = upsert_.get();
+        const StoreValue& v = values().at(key);
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(st, 2, static_cast<int>(v.index()));
+        if (auto i = std::get_if<int32_t>(&v)) sqlite3_bind_int(st, 3, *i);
+        else if (auto d = std::get_if<double>(&v)) sqlite3_bind_double(st, 3, *d);
+        else if (auto b = std::get_if<bool>(&v)) sqlite3_bind_int(st, 3, *b ? 1 : 0);
+        else {
+            const auto& s = std::get<std::string>(v);
+            sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+        bool ok = run(upsert_);
+        sqlite3_clear_bindings(st);
+        return ok;
+    }
+
+    // Writes every dirty key: one statement for one key, else one transaction.
+    void flush() {
+        if (dirty_.empty() || !upsert_) return;
+        bool ok;
+        std::string error;
+        if (dirty_.size() == 1) {
+            ok = write(*dirty_.begin());
+        } else {
+            ok = run(begin_);
+            for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) ok = write(*it);
+            ok = ok && run(commit_);
+        }
+        if (!ok) {
+            error = sqlite3_errmsg(db_);
+            if (!sqlite3_get_autocommit(db_)) run(rollback_);
+        }
+        if (ok) {
+            dirty_.clear();
+            if (failing_) log::info("store: saving to {} works again", path_);
+            failing_ = false;
+        } else if (!failing_) {
+            failing_ = true;
+            log::error("store: could not save to {} ({}); the values are kept and saved with the next write",
+                       path_, error);
+        }
+    }
+
+    sqlite3* db_;
+    std::string path_;
+    Statement upsert_, begin_, commit_, rollback_;
+    std::set<std::string> dirty_;
+    int depth_ = 0;
+    uint64_t writes_ = 0;
+    bool failing_ = false;
+};
+
+// What opening the file gave.
+enum class Opened { Ok, Damaged, Unusable };
+
+struct Attempt {
+    Opened result = Opened::Unusable;
+    sqlite3* db = nullptr;
+    std::string reason;
+    CachedStore::Values values;
+};
+
+Opened classify(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_ERROR ? Opened::Damaged
+                                                                                           : Opened::Unusable;
+}
+
+bool execute(sqlite3* db, const char* sql, Attempt& a) {
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    a.result = classify(rc);
+    a.reason = sqlite3_errmsg(db);
+    return false;
+}
+
+// Reads one column as the type it was written with.
+bool readValue(sqlite3_stmt* st, int type, StoreValue& out) {
+    switch (type) {
+    case kInt: {
+        sqlite3_int64 i = sqlite3_column_int64(st, 2);
+        if (i < std::numeric_limits<int32_t>::min()) i = std::numeric_limits<int32_t>::min();
+        if (i > std::numeric_limits<int32_t>::max()) i = std::numeric_limits<int32_t>::max();
+        out.emplace<kInt>(static_cast<int32_t>(i));
+        return true;
+    }
+    case kDouble: // SQLite keeps NaN as NULL
+        out.emplace<kDouble>(sqlite3_column_type(st, 2) == SQLITE_NULL ? std::nan("") : sqlite3_column_double(st, 2));
+        return true;
+    case kBool: out.emplace<kBool>(sqlite3_column_int64(st, 2) != 0); return true;
+    case kString: {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        out.emplace<kString>(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool loadValues(sqlite3* db, Attempt& a) {
+    Statement select(db, "SELECT key, type, value FROM store");
+    if (!select) {
+        a.result = classify(sqlite3_errcode(db));
+        a.reason = sqlite3_errmsg(db);
+        return false;
+    }
+    int skipped = 0, rc;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        auto key = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+        std::string k(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(select.get(), 0)));
+        StoreValue v;
+        if (readValue(select.get(), sqlite3_column_int(select.get(), 1), v)) a.values.emplace(std::move(k), std::move(v));
+        else ++skipped;
+    }
+    if (rc != SQLITE_DONE) {
+        a.result = classify(rc);
+        a.reason = sqlite3_errmsg(db);
+        return false;
+    }
+    if (skipped) log::warn("store: skipped {} values of an unknown type", skipped);
+    return true;
+}
+
+// Runs a pragma that answers with one row of text.
+bool pragmaText(sqlite3* db, const char* sql, std::string& answer, Attempt& a) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        answer = text ? text : "";
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK) return true;
+    a.result = classify(rc);
+    a.reason = sqlite3_errmsg(db);
+    return false;
+}
+
+Attempt tryOpen(const std::string& path) {
+    Attempt a;
+    int rc = sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, storeVfsName());
+    if (rc != SQLITE_OK) {
+        a.reason = a.db ? sqlite3_errmsg(a.db) : sqlite3_errstr(rc);
+        return a;
+    }
+    sqlite3_busy_timeout(a.db, 2000);
+    // A damaged file is left exactly as it was found: checked before anything is written.
+    sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    std::string answer;
+    if (!pragmaText(a.db, "PRAGMA quick_check", answer, a)) return a;
+    if (answer != "ok") {
+        a.result = Opened::Damaged;
+        a.reason = "integrity check: " + answer;
+        return a;
+    }
+    sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (!pragmaText(a.db, "PRAGMA journal_mode = WAL", answer, a)) return a;
+    if (answer != "wal") log::warn("store: {} runs without a WAL journal ({})", path, answer);
+    if (!execute(a.db, "PRAGMA synchronous = FULL", a)) return a;
+    if (!execute(a.db, "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)", a))
+        return a;
+    if (!loadValues(a.db, a)) return a;
+    a.result = Opened::Ok;
+    return a;
+}
+
+std::string freeName(const std::string& base) {
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(name, ec) || fs::exists(name + "-wal", ec); ++n) name = base + "." + std::to_string(n);
+    return name;
+}
+
+// Moves the file and its journal aside; returns the new name, or empty when it could not be moved.
+std::string setAside(const std::string& path) {
+    std::string target = freeName(path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr))));
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    if (ec) return {};
+    for (const char* suffix : {"-wal", "-shm"}) {
+        if (fs::exists(path + suffix, ec)) fs::rename(path + suffix, target + suffix, ec);
+    }
+    return target;
+}
+
+std::unique_ptr<Store> inMemory(const std::string& why) {
+    log::error("store: {}; the game's data is kept in memory for this session only", why);
+    return makeMemoryStore();
+}
+
+} // namespace
+
+std::unique_ptr<Store> openStore(const std::string& folder) {
+    if (folder.empty()) return inMemory("no save folder was given");
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return inMemory("cannot create the folder " + folder + " (" + ec.message() + ")");
+    const std::string path = (fs::path(folder) / kFileName).string();
+
+    Attempt a = tryOpen(path);
+    if (a.result == Opened::Damaged) {
+        sqlite3_close_v2(a.db);
+        a.db = nullptr;
+        std::string kept = setAside(path);
+        if (kept.empty()) return inMemory(path + " is damaged (" + a.reason + ") and cannot be moved aside");
+        std::string damage = a.reason;
+        a = tryOpen(path);
+        if (a.result == Opened::Ok)
+            log::error("store: {} was damaged ({}); it is kept as {} and a fresh store is used", path, damage, kept);
+        else
+            log::error("store: {} was damaged ({}); it is kept as {}", path, damage, kept);
+    }
+    if (a.result != Opened::Ok) {
+        sqlite3_close_v2(a.db);
+        return inMemory("cannot use " + path + " (" + a.reason + ")");
+    }
+    return std::make_unique<SqliteStore>(a.db, path, std::move(a.values));
+}
+
+} // namespace eng
