@@ -1,0 +1,115 @@
+// Which face a font file stands for. The game's text is Simplified Chinese: inside a CJK
+// collection, and for the system font, the face is the one whose family is "Noto Sans CJK SC"
+// (the collection's first face draws Chinese with Japanese glyph shapes).
+#include "engine/log.h"
+#include "engine/sdl.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kCjkFamily = "Noto Sans CJK SC";
+
+struct TtfUse {  // TTF_Init and TTF_Quit are counted, so nested uses are fine
+    bool ok = TTF_Init() == 0;
+    ~TtfUse() {
+        if (ok) TTF_Quit();
+    }
+};
+
+bool readNames(FontFace& f) {
+    TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), 12, f.index);
+    if (!font) return false;
+    const char* family = TTF_FontFaceFamilyName(font);
+    const char* style = TTF_FontFaceStyleName(font);
+    f.family = family ? family : "";
+    f.style = style ? style : "";
+    TTF_CloseFont(font);
+    return true;
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+// "heavy" and "bold" font names stand for the Bold face, every other for Regular.
+std::string styleForName(const std::string& path) {
+    std::string name = lower(std::filesystem::path(path).filename().string());
+    return name.find("bold") != std::string::npos || name.find("heavy") != std::string::npos ? "Bold" : "Regular";
+}
+
+// The file and index of the system's Noto Sans CJK SC face of `style`, through fontconfig.
+FontFace findSystemFace(const std::string& style) {
+    FontFace found;
+    if (!FcInit()) return found;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kCjkFamily));
+    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    for (int i = 0; set && i < set->nfont && found.file.empty(); ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        found.file = reinterpret_cast<const char*>(file);
+        found.index = index;
+    }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+// Index of the Noto Sans CJK SC face inside a collection, or 0.
+int cjkFaceIndex(const std::string& file) {
+    TTF_Font* first = TTF_OpenFontIndex(file.c_str(), 12, 0);
+    if (!first) return 0;
+    long faces = TTF_FontFaces(first);
+    TTF_CloseFont(first);
+    for (long i = 0; i < faces; ++i) {
+        FontFace f{file, int(i), {}, {}};
+        if (readNames(f) && f.family == kCjkFamily) return int(i);
+    }
+    return 0;
+}
+
+} // namespace
+
+FontFace resolveFontFace(const std::string& path) {
+    // Resolution opens files and asks fontconfig: remember each answer for the process.
+    static std::mutex mutex;
+    static std::map<std::string, FontFace> known;
+    std::lock_guard lock(mutex);
+    if (auto it = known.find(path); it != known.end()) return it->second;
+
+    TtfUse ttf;
+    FontFace face;
+    std::error_code ec;
+    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+        face.file = path;
+        face.index = cjkFaceIndex(path);
+    } else {
+        face = findSystemFace(path.empty() ? "Regular" : styleForName(path));
+        if (!path.empty() && !face.file.empty())
+            log::warn("font '{}' not found; using {} {} from {}", path, kCjkFamily, styleForName(path), face.file);
+    }
+    if (face.file.empty() || !ttf.ok || !readNames(face)) {
+        log::error("no font for '{}': install fonts-noto-cjk", path.empty() ? "the system font" : path);
+        face = FontFace{};
+    }
+    known[path] = face;
+    return face;
+}
+
+} // namespace eng

@@ -1,0 +1,53 @@
+#pragma once
+// Real text metrics and glyph pictures from SDL_ttf. Metrics come from the font at the design
+// size, so layout never depends on the window; pictures are rasterised at the output scale so
+// that text stays sharp, and cached per (font, size, outline) in the glyph atlas. Glyph pictures
+// are white with alpha: the vertex colour tints them.
+#include "backends/sdl/glyph_atlas.h"
+#include "engine/platform.h"
+#include "engine/sdl.h"
+
+#include <SDL_ttf.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+namespace eng::sdl {
+
+class FontLibrary {
+public:
+    // Turns a font's asset path into a file on disk (empty when it is missing).
+    using Resolve = std::function<std::string(const std::string& assetPath)>;
+    FontLibrary(SDL_Renderer* renderer, Resolve resolve);
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    float advance(const FontSpec& f, char32_t cp);
+    FontMetrics metrics(const FontSpec& f);
+    // `pixelsPerUnit`: output pixels per design unit, the scale glyphs are drawn at.
+    Glyph glyph(const FontSpec& f, char32_t cp, float pixelsPerUnit);
+    void setResolve(Resolve r) { resolve_ = std::move(r); }
+    const GlyphAtlas& atlas() const { return atlas_; }
+
+private:
+    struct Face;
+    Face& face(const FontSpec& f);
+    TTF_Font* open(const FontFace& where, int pixelSize, int outline);
+    void prepareRaster(Face& face, const FontSpec& f, float pixelsPerUnit);
+    Glyph rasterise(Face& face, char32_t cp);
+
+    SDL_Renderer* renderer_;
+    Resolve resolve_;
+    bool ttf_ = false;
+    GlyphAtlas atlas_;
+    std::map<std::tuple<std::string, float, float>, std::unique_ptr<Face>> faces_;
+    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;  // file, index, px, outline
+    FontSpec lastSpec_;
+    Face* lastFace_ = nullptr;
+};
+
+} // namespace eng::sdl

@@ -1,0 +1,107 @@
+// The window loop: fixed 1/60 s game frames against real time, input, presenting, life cycle.
+#include "backends/sdl/frame_stats.h"
+#include "backends/sdl/sdl_platform.h"
+#include "engine/log.h"
+#include "engine/sdl.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace eng {
+
+namespace {
+
+double seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+// The app's own life-cycle hooks decide what stops; without a delegate the frame loop stops.
+class LifeCycle {
+public:
+    explicit LifeCycle(Engine& e) : e_(e) {}
+    bool inBackground() const { return background_; }
+    void toBackground() {
+        if (background_) return;
+        background_ = true;
+        if (AppDelegate* d = e_.delegate()) d->applicationDidEnterBackground();
+        else e_.director().stopAnimation();
+    }
+    void toForeground() {
+        if (!background_) return;
+        background_ = false;
+        if (AppDelegate* d = e_.delegate()) d->applicationWillEnterForeground();
+        else e_.director().startAnimation();
+    }
+
+private:
+    Engine& e_;
+    bool background_ = false;
+};
+
+} // namespace
+
+int runWindow(Engine& engine, const RunOptions& options) {
+    auto* platform = dynamic_cast<sdl::SdlPlatform*>(&engine.platform());
+    if (!platform) {
+        log::error("runWindow needs the SDL backend");
+        return 1;
+    }
+    Director& director = engine.director();
+    sdl::SdlRenderer& renderer = platform->sdlRenderer();
+    sdl::FrameStats stats;
+    LifeCycle life(engine);
+    auto step = [&] {
+        renderer.takeDrawSeconds();
+        double t0 = seconds();
+        director.stepFrame();
+        double total = seconds() - t0, draw = renderer.takeDrawSeconds();
+        stats.add(std::max(0.0, total - draw), draw);
+    };
+
+    if (platform->offscreen()) {
+        // No window and no real time: as many frames as asked, as fast as they come.
+        for (uint64_t i = 0; i < options.maxFrames; ++i) step();
+    } else {
+        const double frame = Director::kFrameSeconds;
+        double last = seconds(), owed = 0;
+        std::vector<InputEvent> events;
+        bool running = true;
+        while (running) {
+            events.clear();
+            platform->pollInput(events);
+            for (const InputEvent& e : events) {
+                switch (e.type) {
+                case InputEvent::Type::Quit:
+                    life.toBackground();
+                    running = false;
+                    break;
+                case InputEvent::Type::Background: life.toBackground(); break;
+                case InputEvent::Type::Foreground: life.toForeground(); break;
+                default: director.queueInput(e); break;
+                }
+            }
+            if (!running) break;
+            if (life.inBackground() || !director.isAnimating()) {
+                SDL_WaitEventTimeout(nullptr, 100);  // nothing to draw: sleep until something happens
+                last = seconds();
+                owed = 0;
+                continue;
+            }
+            double now = seconds();
+            // Catch up at most a few frames after a stall, then let real time go.
+            owed = std::min(owed + (now - last), 4 * frame);
+            last = now;
+            bool stepped = false;
+            while (owed >= frame) {
+                owed -= frame;
+                step();
+                stepped = true;
+                if (options.maxFrames && stats.frames() >= options.maxFrames) running = false;
+            }
+            if (stepped) platform->present();  // waits for the display's refresh with vsync
+            else SDL_Delay(1);
+        }
+    }
+    if (options.stats) fmt::print("{}\n", stats.report());
+    return 0;
+}
+
+} // namespace eng

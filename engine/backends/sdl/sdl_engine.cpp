@@ -1,0 +1,73 @@
+// The engine on the SDL backend, and pictures of its frames.
+#include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_platform.h"
+#include "engine/clock.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/recording.h"
+#include "engine/sdl.h"
+
+#include <SDL_image.h>
+
+namespace eng {
+
+namespace {
+
+sdl::SdlPlatform* currentSdl() {
+    Engine* e = Engine::current();
+    return e ? dynamic_cast<sdl::SdlPlatform*>(&e->platform()) : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<Engine> makeSdlEngine(const SdlOptions& o, SdlError* error) {
+    auto platform = sdl::SdlPlatform::create(o, error);
+    if (!platform) return nullptr;
+    sdl::SdlPlatform* p = platform.get();
+    auto engine = std::make_unique<Engine>(std::move(platform));
+    engine->setClock(std::make_unique<SystemClock>());
+    std::vector<std::string> paths;
+    if (!o.assets.empty()) paths.push_back(o.assets);
+    paths.insert(paths.end(), o.searchPaths.begin(), o.searchPaths.end());
+    engine->setFiles(makeDiskFiles(paths, o.writable));
+    Engine* e = engine.get();
+    p->fonts().setResolve([e](const std::string& asset) { return e->files().fullPath(asset); });
+
+    std::unique_ptr<Audio> audio;
+    if (o.audio && !o.offscreen) {
+        std::string why;
+        audio = sdl::SdlAudio::open(engine->files(), &why);
+        if (!audio) log::warn("audio: {}; the game runs silent", why);
+    }
+    if (!audio) audio = std::make_unique<RecordingAudio>();
+    engine->setAudio(std::move(audio));
+    return engine;
+}
+
+Color4B Picture::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+std::optional<Picture> captureFrame() {
+    sdl::SdlPlatform* p = currentSdl();
+    if (!p) return std::nullopt;
+    return p->capture();
+}
+
+bool savePng(const std::string& path) {
+    auto pic = captureFrame();
+    if (!pic) {
+        log::warn("no SDL frame to save as '{}'", path);
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pic->rgba.data(), pic->width, pic->height, 32,
+                                                        pic->width * 4, SDL_PIXELFORMAT_RGBA32);
+    bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) log::warn("cannot write '{}': {}", path, SDL_GetError());
+    if (s) SDL_FreeSurface(s);
+    return ok;
+}
+
+} // namespace eng
