@@ -24,7 +24,7 @@ char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned 
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) { return lower(a) == b; });
+           std::equal(prefix.begin(), prefix.end(), s.begin(), [](char p, char c) { return lower(c) == p; });
 }
 
 } // namespace

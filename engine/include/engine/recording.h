@@ -18,7 +18,8 @@ public:
     void pauseMusic() override;
     void resumeMusic() override;
     bool isMusicPlaying() const override { return playing_; }
-    int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    int playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                   float gain = 1.0f) override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void stopAllEffects() override;
