@@ -34,8 +34,10 @@ bool AppMain::applicationDidFinishLaunching() {
     SceneManager::initFullBanner();
     repairStory();
 
-    if (isFreshStart()) SceneManager::gotoScene(SceneManager::SCENE_STORY, SceneManager::SCENE_TOP);
-    else SceneManager::gotoScene(SceneManager::SCENE_MAIN, SceneManager::SCENE_TOP);
+    if (isFreshStart())
+        SceneManager::gotoScene(SceneManager::SCENE_STORY, SceneManager::SCENE_TOP);
+    else
+        SceneManager::gotoScene(SceneManager::SCENE_MAIN, SceneManager::SCENE_TOP);
     return true;
 }
 
@@ -97,7 +99,7 @@ void AppMain::checkLocalNotifications() {
     const int now = std::min(wholeSeconds(std::floor(eng::engine().clock().now())), INT32_MAX - 4);
     if (p->storyId <= 0) return;
 
-    int k = 0;  // the ordinal makes each reminder's number unique
+    int k = 0; // the ordinal makes each reminder's number unique
     for (const Reminder& r : kReminders) {
         ++k;
         CsvRow comment = AppData::getComment(p->charaId, r.situation);

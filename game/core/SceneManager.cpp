@@ -36,13 +36,17 @@ const SceneEntry* findScene(int id) {
     return nullptr;
 }
 
-std::string setting(const char* name) { return eng::engine().settings().get(name); }
+std::string setting(const char* name) {
+    return eng::engine().settings().get(name);
+}
 
 void prepareInterstitial(const char* keySetting, const char* spotSetting) {
     eng::engine().ads().prepareInterstitial(setting(keySetting), setting(spotSetting));
 }
 
-bool isIos(int platform) { return platform == 4 || platform == 5; }
+bool isIos(int platform) {
+    return platform == 4 || platform == 5;
+}
 
 } // namespace
 
@@ -64,11 +68,15 @@ void SceneManager::gotoScene(int sceneId, int agoSceneId) {
     eng::Ptr<eng::Scene> scene;
     if (const SceneEntry* e = findScene(sceneId)) {
         scene = e->create();
-        if (!scene) eng::log::error("scene {} could not be built; the screen stays as it is", sceneId);
-        else if (e->music) SoundManager::playBGM(e->music);
+        if (!scene)
+            eng::log::error("scene {} could not be built; the screen stays as it is", sceneId);
+        else if (e->music)
+            SoundManager::playBGM(e->music);
     }
-    if (PlayerData::getInstance()->soundBGM == 0) SoundManager::pauseBGM();
-    else SoundManager::resumeBGM();
+    if (PlayerData::getInstance()->soundBGM == 0)
+        SoundManager::pauseBGM();
+    else
+        SoundManager::resumeBGM();
     if (!scene) return;
 
     eng::Director& director = eng::engine().director();
@@ -106,6 +114,7 @@ void SceneManager::showFullBanner() {
     eng::log::info("showInterstitial");
     // The interstitial prepared last: the iOS one on iPhone and iPad, else the Android one.
     const bool ios = isIos(Utility::getPlatForm());
-    eng::engine().ads().showInterstitial(setting(ios ? AD_INTERSTITIAL_IOS_KEY : AD_INTERSTITIAL_ANDROID_KEY),
-                                         setting(ios ? AD_INTERSTITIAL_IOS_SPOT : AD_INTERSTITIAL_ANDROID_SPOT));
+    eng::engine().ads().showInterstitial(
+        setting(ios ? AD_INTERSTITIAL_IOS_KEY : AD_INTERSTITIAL_ANDROID_KEY),
+        setting(ios ? AD_INTERSTITIAL_IOS_SPOT : AD_INTERSTITIAL_ANDROID_SPOT));
 }

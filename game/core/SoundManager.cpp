@@ -4,7 +4,9 @@
 #include "data/PlayerData.h"
 #include "engine/engine.h"
 
-std::string SoundManager::soundPath(const std::string& name) { return SOUND_FILE_PATH + name + EXTENTION_MP3; }
+std::string SoundManager::soundPath(const std::string& name) {
+    return SOUND_FILE_PATH + name + EXTENTION_MP3;
+}
 
 void SoundManager::playBGM(const std::string& name) {
     eng::Audio& audio = eng::engine().audio();
@@ -14,13 +16,19 @@ void SoundManager::playBGM(const std::string& name) {
     audio.playMusic(soundPath(name), true);
 }
 
-void SoundManager::pauseBGM() { eng::engine().audio().pauseMusic(); }
+void SoundManager::pauseBGM() {
+    eng::engine().audio().pauseMusic();
+}
 
-void SoundManager::resumeBGM() { eng::engine().audio().resumeMusic(); }
+void SoundManager::resumeBGM() {
+    eng::engine().audio().resumeMusic();
+}
 
 void SoundManager::playSE(const std::string& name) {
     if (PlayerData::getInstance()->soundSE != 1) return;
     eng::engine().audio().playEffect(soundPath(name), false, 1.0f, 0.0f, 1.0f);
 }
 
-void SoundManager::pauseSE() { eng::engine().audio().pauseAllEffects(); }
+void SoundManager::pauseSE() {
+    eng::engine().audio().pauseAllEffects();
+}

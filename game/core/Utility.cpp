@@ -21,11 +21,17 @@ eng::Ptr<eng::Label> gameLabel(const std::string& fontFile, int size, float line
 
 } // namespace
 
-eng::Ptr<eng::Label> Utility::getCommonLbl(int size) { return gameLabel(FONT_ROUNDED, size, 44, eng::HAlign::Left); }
+eng::Ptr<eng::Label> Utility::getCommonLbl(int size) {
+    return gameLabel(FONT_ROUNDED, size, 44, eng::HAlign::Left);
+}
 
-eng::Ptr<eng::Label> Utility::getLargeTitleLbl() { return gameLabel(FONT_ROUNDED, 34, 50, eng::HAlign::Center); }
+eng::Ptr<eng::Label> Utility::getLargeTitleLbl() {
+    return gameLabel(FONT_ROUNDED, 34, 50, eng::HAlign::Center);
+}
 
-eng::Ptr<eng::Label> Utility::getPopupMesLbl() { return gameLabel(FONT_ROUNDED, 28, 36, eng::HAlign::Left); }
+eng::Ptr<eng::Label> Utility::getPopupMesLbl() {
+    return gameLabel(FONT_ROUNDED, 28, 36, eng::HAlign::Left);
+}
 
 eng::Ptr<eng::Label> Utility::getFontWithLabelName(int size, const std::string& fontFile) {
     return gameLabel(fontFile, size, 50, eng::HAlign::Left);
@@ -41,14 +47,16 @@ eng::Ptr<eng::Label> Utility::getSystemLbl(int size) {
 
 void Utility::showBg(eng::Node* layer, int z) {
     if (layer->getChildByTag(BG_TAG)) layer->removeChildByTag(BG_TAG);
-    auto bg = eng::Sprite::create(fmt::format("Images/bg_{:02d}_{:02d}.jpg", PlayerData::getInstance()->charaId, 1));
+    auto bg = eng::Sprite::create(
+        fmt::format("Images/bg_{:02d}_{:02d}.jpg", PlayerData::getInstance()->charaId, 1));
     bg->setAnchorPoint({0, 0});
     bg->setPosition(0, 0);
     layer->addChild(bg, z, BG_TAG);
 }
 
-eng::Menu* Utility::createCloseButton(eng::Node* parent, const std::string& normal, const std::string& pressed,
-                                      eng::MenuItem::Callback callback, int z, int tag) {
+eng::Menu* Utility::createCloseButton(eng::Node* parent, const std::string& normal,
+                                      const std::string& pressed, eng::MenuItem::Callback callback, int z,
+                                      int tag) {
     auto item = eng::MenuItemImage::create(normal, pressed, std::move(callback));
     item->setTag(tag);
     auto menu = eng::Menu::create({item});
@@ -111,6 +119,10 @@ int Utility::timeZoneOfHour(int h) {
     return 3;
 }
 
-int Utility::getTimeZone() { return timeZoneOfHour(eng::engine().clock().localHour()); }
+int Utility::getTimeZone() {
+    return timeZoneOfHour(eng::engine().clock().localHour());
+}
 
-int Utility::getPlatForm() { return static_cast<int>(eng::engine().targetPlatform()); }
+int Utility::getPlatForm() {
+    return static_cast<int>(eng::engine().targetPlatform());
+}

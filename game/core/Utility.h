@@ -16,11 +16,11 @@ public:
     Utility() = delete;
 
     // --- labels (empty text, sized to their text, ignoring the anchor for positioning) ---
-    static eng::Ptr<eng::Label> getCommonLbl(int size);                           // line height 44
-    static eng::Ptr<eng::Label> getLargeTitleLbl();                               // 34, centred, 50
-    static eng::Ptr<eng::Label> getPopupMesLbl();                                 // 28, line height 36
+    static eng::Ptr<eng::Label> getCommonLbl(int size); // line height 44
+    static eng::Ptr<eng::Label> getLargeTitleLbl();     // 34, centred, 50
+    static eng::Ptr<eng::Label> getPopupMesLbl();       // 28, line height 36
     static eng::Ptr<eng::Label> getFontWithLabelName(int size, const std::string& fontFile); // 50
-    static eng::Ptr<eng::Label> getSystemLbl(int size);                           // system font, black
+    static eng::Ptr<eng::Label> getSystemLbl(int size); // system font, black
 
     // --- nodes ---
     // The current character's room "Images/bg_%02d_%02d.jpg" (charaId, 1) on `layer` at z, tag 1,
@@ -29,8 +29,9 @@ public:
     static constexpr int BG_TAG = 1;
     // A menu of one item (tag `tag`) at the bottom centre (visible width / 2, 35), added to
     // `parent` with z and tag 200. The callback receives the item.
-    static eng::Menu* createCloseButton(eng::Node* parent, const std::string& normal, const std::string& pressed,
-                                        eng::MenuItem::Callback callback, int z, int tag);
+    static eng::Menu* createCloseButton(eng::Node* parent, const std::string& normal,
+                                        const std::string& pressed, eng::MenuItem::Callback callback, int z,
+                                        int tag);
     static constexpr int CLOSE_MENU_TAG = 200;
     // The tutorials' pointing hand "Images/navi.png", bobbing 30 units to the left (horizontal) or
     // down and back for ever. The caller adds it.

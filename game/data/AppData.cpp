@@ -6,58 +6,78 @@
 #include "engine/store.h"
 
 #include <fmt/format.h>
+#include <type_traits>
+#include <variant>
 
 namespace {
-eng::Store& store() { return eng::engine().store(); }
+eng::Store& store() {
+    return eng::engine().store();
+}
 } // namespace
 
-void AppData::setInt(const std::string& key, int value) { store().setInt(key, value); }
-int AppData::getInt(const std::string& key) { return store().getInt(key); }
-void AppData::setDouble(const std::string& key, double value) { store().setDouble(key, value); }
-double AppData::getDouble(const std::string& key) { return store().getDouble(key); }
-void AppData::setBool(const std::string& key, bool value) { store().setBool(key, value); }
-bool AppData::getBool(const std::string& key) { return store().getBool(key); }
-void AppData::setString(const std::string& key, const std::string& value) { store().setString(key, value); }
-std::string AppData::getString(const std::string& key) { return store().getString(key); }
-
-bool AppData::setFromText(const std::string& key, const std::string& value, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
-    auto type = savedKeyType(key);
-    if (!type) return fail(fmt::format("unknown stored key {}", key));
-    switch (*type) {
-    case SavedType::Int:
-        if (auto v = parseIntText(value)) {
-            setInt(key, *v);
-            return true;
-        }
-        return fail(fmt::format("{} takes a whole number, not \"{}\"", key, value));
-    case SavedType::Double:
-        if (auto v = parseDoubleText(value)) {
-            setDouble(key, *v);
-            return true;
-        }
-        return fail(fmt::format("{} takes a number, not \"{}\"", key, value));
-    case SavedType::Bool:
-        if (auto v = parseBoolText(value)) {
-            setBool(key, *v);
-            return true;
-        }
-        return fail(fmt::format("{} takes true or false, not \"{}\"", key, value));
-    case SavedType::String:
-        setString(key, value);
-        return true;
-    }
-    return fail("unreachable");
+void AppData::setInt(const std::string& key, int value) {
+    store().setInt(key, value);
+}
+int AppData::getInt(const std::string& key) {
+    return store().getInt(key);
+}
+void AppData::setDouble(const std::string& key, double value) {
+    store().setDouble(key, value);
+}
+double AppData::getDouble(const std::string& key) {
+    return store().getDouble(key);
+}
+void AppData::setBool(const std::string& key, bool value) {
+    store().setBool(key, value);
+}
+bool AppData::getBool(const std::string& key) {
+    return store().getBool(key);
+}
+void AppData::setString(const std::string& key, const std::string& value) {
+    store().setString(key, value);
+}
+std::string AppData::getString(const std::string& key) {
+    return store().getString(key);
 }
 
-std::string AppData::indexedKey(const std::string& base, int n) { return fmt::format("{}{}", base, n); }
+bool AppData::setFromText(const std::string& key, const std::string& value, std::string* error) {
+    const auto type = savedKeyType(key);
+    const auto parsed = type ? parseTypedText(*type, value) : std::nullopt;
+    if (!parsed) {
+        if (error)
+            *error = type ? fmt::format("{} takes {}, not \"{}\"", key, describeType(*type), value)
+                          : fmt::format("unknown stored key {}", key);
+        return false;
+    }
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, int32_t>)
+                setInt(key, v);
+            else if constexpr (std::is_same_v<T, double>)
+                setDouble(key, v);
+            else if constexpr (std::is_same_v<T, bool>)
+                setBool(key, v);
+            else
+                setString(key, v);
+        },
+        *parsed);
+    return true;
+}
 
-void AppData::saveComment(int id) { setBool(indexedKey(SAVED_KEY_COMMENTS, id), true); }
-bool AppData::isTutorialFinished(int n) { return getBool(indexedKey(SAVED_KEY_TUTORIAL, n)); }
-void AppData::saveTutorialFinished(int n) { setBool(indexedKey(SAVED_KEY_TUTORIAL, n), true); }
+std::string AppData::indexedKey(const std::string& base, int n) {
+    return fmt::format("{}{}", base, n);
+}
+
+void AppData::saveComment(int id) {
+    setBool(indexedKey(SAVED_KEY_COMMENTS, id), true);
+}
+bool AppData::isTutorialFinished(int n) {
+    return getBool(indexedKey(SAVED_KEY_TUTORIAL, n));
+}
+void AppData::saveTutorialFinished(int n) {
+    setBool(indexedKey(SAVED_KEY_TUTORIAL, n), true);
+}
 
 CsvRow AppData::getComment(int charaId, int situation) {
     CsvTable table = CSVLoader::get(COMMENTS_FILE);

@@ -3,18 +3,14 @@
 #include "core/Utility.h"
 #include "engine/engine.h"
 #include "engine/files.h"
-#include "engine/log.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 CsvTable CSVLoader::get(const std::string& fileName) {
     const std::string path = std::string(CSV_FOLDER) + fileName;
-    auto bytes = eng::engine().files().read(path);
-    if (!bytes) {
-        eng::log::warn("table {} is missing: it reads as empty", path);
-        return {};
-    }
+    auto bytes = eng::engine().files().read(path); // a missing file is logged there
+    if (!bytes) return {};
     return parse(std::string(bytes->begin(), bytes->end()));
 }
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 namespace {
 
@@ -24,7 +25,8 @@ std::unique_ptr<PlayerData>& instanceSlot() {
 
 std::vector<const PD::Field*> fieldsNamed(std::initializer_list<const char*> names) {
     std::vector<const PD::Field*> out;
-    for (const char* n : names) out.push_back(PD::findField(n));
+    for (const char* n : names)
+        out.push_back(PD::findField(n));
     return out;
 }
 
@@ -32,13 +34,10 @@ std::vector<const PD::Field*> fieldsNamed(std::initializer_list<const char*> nam
 
 // --- the field table ---
 
-PD::FieldType PD::Field::type() const {
-    switch (member.index()) {
-    case 0: return FieldType::Int;
-    case 1: return FieldType::Double;
-    case 2: return FieldType::Bool;
-    default: return FieldType::String;
-    }
+SavedType PD::Field::type() const {
+    constexpr SavedType byAlternative[] = {SavedType::Int, SavedType::Double, SavedType::Bool,
+                                           SavedType::String};
+    return byAlternative[member.index()];
 }
 
 const std::vector<PD::Field>& PD::fields() {
@@ -70,7 +69,8 @@ const std::vector<PD::Field>& PD::fields() {
         {"lastItemBornTime", SAVED_KEY_LAST_ITEM_BORN_TIME, Storage::SecondsAsDouble, &PD::lastItemBornTime},
         {"expUpTime", SAVED_KEY_EXP_UP_TIME, Storage::SecondsAsDouble, &PD::expUpTime},
         {"expUpTimeTw", SAVED_KEY_EXP_UP_TIME_TW, Storage::SecondsAsDouble, &PD::expUpTimeTw},
-        {"recoveryExpUpTime", SAVED_KEY_RECOVERY_EXP_UP_TIME, Storage::SecondsAsDouble, &PD::recoveryExpUpTime},
+        {"recoveryExpUpTime", SAVED_KEY_RECOVERY_EXP_UP_TIME, Storage::SecondsAsDouble,
+         &PD::recoveryExpUpTime},
         {"recoveryExpUpTimeTw", SAVED_KEY_RECOVERY_EXP_UP_TIME_TW, Storage::SecondsAsDouble,
          &PD::recoveryExpUpTimeTw},
         {"lastStaminaChangeTime", SAVED_KEY_LAST_STAMINA_CHANGE_TIME, Storage::Double,
@@ -95,36 +95,22 @@ nlohmann::json PD::toJson() const {
 }
 
 bool PD::setFieldFromText(const std::string& name, const std::string& value, std::string* error) {
-    auto fail = [&](std::string why) {
-        if (error) *error = std::move(why);
-        return false;
-    };
     const Field* f = findField(name);
-    if (!f) return fail(fmt::format("unknown player field {}", name));
-    switch (f->type()) {
-    case FieldType::Int:
-        if (auto v = parseIntText(value)) {
-            this->*std::get<int PD::*>(f->member) = *v;
-            return true;
-        }
-        return fail(fmt::format("{} takes a whole number, not \"{}\"", name, value));
-    case FieldType::Double:
-        if (auto v = parseDoubleText(value)) {
-            this->*std::get<double PD::*>(f->member) = *v;
-            return true;
-        }
-        return fail(fmt::format("{} takes a number, not \"{}\"", name, value));
-    case FieldType::Bool:
-        if (auto v = parseBoolText(value)) {
-            this->*std::get<bool PD::*>(f->member) = *v;
-            return true;
-        }
-        return fail(fmt::format("{} takes true or false, not \"{}\"", name, value));
-    case FieldType::String:
-        this->*std::get<std::string PD::*>(f->member) = value;
-        return true;
+    const auto parsed = f ? parseTypedText(f->type(), value) : std::nullopt;
+    if (!parsed) {
+        if (error)
+            *error = f ? fmt::format("{} takes {}, not \"{}\"", name, describeType(f->type()), value)
+                       : fmt::format("unknown player field {}", name);
+        return false;
     }
-    return fail("unreachable");
+    // The parsed value has the field's own type (int32_t is int here).
+    std::visit(
+        [&](auto m) {
+            using T = std::decay_t<decltype(this->*m)>;
+            this->*m = std::get<T>(*parsed);
+        },
+        f->member);
+    return true;
 }
 
 // --- creation and loading ---
@@ -146,7 +132,9 @@ PlayerData* PD::getInstance() {
     return slot.get();
 }
 
-void PD::destroyInstance() { instanceSlot().reset(); }
+void PD::destroyInstance() {
+    instanceSlot().reset();
+}
 
 void PD::initData() {
     const double now = eng::engine().clock().now();
@@ -195,11 +183,20 @@ void PD::load() {
     const eng::Store& s = eng::engine().store();
     for (const auto& f : fields()) {
         switch (f.storage) {
-        case Storage::None: break;
-        case Storage::Int: this->*std::get<int PD::*>(f.member) = s.getInt(f.key); break;
-        case Storage::Double: this->*std::get<double PD::*>(f.member) = s.getDouble(f.key); break;
-        case Storage::Bool: this->*std::get<bool PD::*>(f.member) = s.getBool(f.key); break;
-        case Storage::String: this->*std::get<std::string PD::*>(f.member) = s.getString(f.key); break;
+        case Storage::None:
+            break;
+        case Storage::Int:
+            this->*std::get<int PD::*>(f.member) = s.getInt(f.key);
+            break;
+        case Storage::Double:
+            this->*std::get<double PD::*>(f.member) = s.getDouble(f.key);
+            break;
+        case Storage::Bool:
+            this->*std::get<bool PD::*>(f.member) = s.getBool(f.key);
+            break;
+        case Storage::String:
+            this->*std::get<std::string PD::*>(f.member) = s.getString(f.key);
+            break;
         case Storage::SecondsAsDouble:
             this->*std::get<int PD::*>(f.member) = wholeSeconds(s.getDouble(f.key));
             break;
@@ -215,11 +212,20 @@ void PD::writeFields(const std::vector<const Field*>& list) {
     eng::StoreGroup group(s);
     for (const Field* f : list) {
         switch (f->storage) {
-        case Storage::None: break;
-        case Storage::Int: s.setInt(f->key, p.*std::get<int PD::*>(f->member)); break;
-        case Storage::Double: s.setDouble(f->key, p.*std::get<double PD::*>(f->member)); break;
-        case Storage::Bool: s.setBool(f->key, p.*std::get<bool PD::*>(f->member)); break;
-        case Storage::String: s.setString(f->key, p.*std::get<std::string PD::*>(f->member)); break;
+        case Storage::None:
+            break;
+        case Storage::Int:
+            s.setInt(f->key, p.*std::get<int PD::*>(f->member));
+            break;
+        case Storage::Double:
+            s.setDouble(f->key, p.*std::get<double PD::*>(f->member));
+            break;
+        case Storage::Bool:
+            s.setBool(f->key, p.*std::get<bool PD::*>(f->member));
+            break;
+        case Storage::String:
+            s.setString(f->key, p.*std::get<std::string PD::*>(f->member));
+            break;
         case Storage::SecondsAsDouble:
             s.setDouble(f->key, static_cast<double>(p.*std::get<int PD::*>(f->member)));
             break;
@@ -228,14 +234,36 @@ void PD::writeFields(const std::vector<const Field*>& list) {
 }
 
 void PD::save() {
-    static const auto order = fieldsNamed(
-        {"userName",       "charaAName",        "charaBName",        "charaId",         "storyId",
-         "gameClear",      "selectedGalleryIds", "power",             "stamina",         "battleLv",
-         "battleLoseTimes", "staminaMax",        "evolveStep",        "toEvolve",        "enemyCount",
-         "enemyBornMaxCount", "exp",             "needExp",           "trainingLvMax",   "expTraining",
-         "needExpTraining", "soundBGM",          "soundSE",           "lastStaminaChangeTime",
-         "lastItemBornTime", "recoveryExpUpTime", "recoveryExpUpTimeTw", "expUpTime",    "expUpTimeTw",
-         "clearTimes"});
+    static const auto order = fieldsNamed({"userName",
+                                           "charaAName",
+                                           "charaBName",
+                                           "charaId",
+                                           "storyId",
+                                           "gameClear",
+                                           "selectedGalleryIds",
+                                           "power",
+                                           "stamina",
+                                           "battleLv",
+                                           "battleLoseTimes",
+                                           "staminaMax",
+                                           "evolveStep",
+                                           "toEvolve",
+                                           "enemyCount",
+                                           "enemyBornMaxCount",
+                                           "exp",
+                                           "needExp",
+                                           "trainingLvMax",
+                                           "expTraining",
+                                           "needExpTraining",
+                                           "soundBGM",
+                                           "soundSE",
+                                           "lastStaminaChangeTime",
+                                           "lastItemBornTime",
+                                           "recoveryExpUpTime",
+                                           "recoveryExpUpTimeTw",
+                                           "expUpTime",
+                                           "expUpTimeTw",
+                                           "clearTimes"});
     writeFields(order);
 }
 

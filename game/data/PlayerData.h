@@ -2,6 +2,8 @@
 // The player's whole progress, in memory. Screens change the fields and then save everything
 // (`save`) or the group of keys of one activity (evolution, battle, stamina). Each save writes its
 // keys as one grouped store write: a crash leaves the save whole or absent, never torn.
+#include "data/SavedKeys.h"
+
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <variant>
@@ -56,26 +58,25 @@ public:
     int soundSE = 0;
     int soundBGM = 0;
     bool gameClear = false;
-    int lastItemBornTime = 0;     // whole seconds since the epoch, stored as a double
-    int expUpTime = 0;            // whole seconds, stored as a double
-    int expUpTimeTw = 0;          // whole seconds, stored as a double
-    int recoveryExpUpTime = 0;    // whole seconds, stored as a double
-    int recoveryExpUpTimeTw = 0;  // whole seconds, stored as a double
+    int lastItemBornTime = 0;    // whole seconds since the epoch, stored as a double
+    int expUpTime = 0;           // whole seconds, stored as a double
+    int expUpTimeTw = 0;         // whole seconds, stored as a double
+    int recoveryExpUpTime = 0;   // whole seconds, stored as a double
+    int recoveryExpUpTimeTw = 0; // whole seconds, stored as a double
     double lastStaminaChangeTime = 0.0;
     std::string popupNegativeEvent; // not stored
     std::string popupPositiveEvent; // not stored
 
     // --- the field table, for tools (the runner's dump and `set`) ---
-    enum class FieldType { Int, Double, Bool, String };
     enum class Storage { None, Int, Double, Bool, String, SecondsAsDouble };
-    using Member = std::variant<int PlayerData::*, double PlayerData::*, bool PlayerData::*,
-                                std::string PlayerData::*>;
+    using Member =
+        std::variant<int PlayerData::*, double PlayerData::*, bool PlayerData::*, std::string PlayerData::*>;
     struct Field {
-        const char* name;  // the field's own name, e.g. "charaId"
-        const char* key;   // its stored key, or nullptr when it is not stored
+        const char* name; // the field's own name, e.g. "charaId"
+        const char* key;  // its stored key, or nullptr when it is not stored
         Storage storage;
         Member member;
-        FieldType type() const;
+        SavedType type() const; // the type of the field itself
     };
     // Every field, in declaration order.
     static const std::vector<Field>& fields();

@@ -6,8 +6,10 @@ namespace {
 
 bool isIndexed(std::string_view key, std::string_view prefix) {
     if (key.size() <= prefix.size() || key.substr(0, prefix.size()) != prefix) return false;
-    auto digits = key.substr(prefix.size());
-    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    auto digits = key.substr(prefix.size()); // as "%d" writes it: an optional minus, then digits
+    if (digits.front() == '-') digits.remove_prefix(1);
+    return !digits.empty() &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace

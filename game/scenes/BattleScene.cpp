@@ -2,7 +2,9 @@
 
 #include "scenes/Placeholder.h"
 
-eng::Ptr<eng::Scene> BattleScene::createScene() { return wrapInScene(create()); }
+eng::Ptr<eng::Scene> BattleScene::createScene() {
+    return wrapInScene(create());
+}
 
 bool BattleScene::init() {
     if (!Base::init()) return false;

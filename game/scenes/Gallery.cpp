@@ -2,7 +2,9 @@
 
 #include "scenes/Placeholder.h"
 
-eng::Ptr<eng::Scene> Gallery::createScene() { return wrapInScene(create()); }
+eng::Ptr<eng::Scene> Gallery::createScene() {
+    return wrapInScene(create());
+}
 
 bool Gallery::init() {
     if (!Base::init()) return false;

@@ -2,7 +2,9 @@
 
 #include "scenes/Placeholder.h"
 
-eng::Ptr<eng::Scene> Help::createScene() { return wrapInScene(create()); }
+eng::Ptr<eng::Scene> Help::createScene() {
+    return wrapInScene(create());
+}
 
 bool Help::init() {
     if (!Base::init()) return false;

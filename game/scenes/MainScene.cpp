@@ -2,7 +2,9 @@
 
 #include "scenes/Placeholder.h"
 
-eng::Ptr<eng::Scene> MainScene::createScene() { return wrapInScene(create()); }
+eng::Ptr<eng::Scene> MainScene::createScene() {
+    return wrapInScene(create());
+}
 
 bool MainScene::init() {
     if (!Base::init()) return false;

@@ -2,7 +2,9 @@
 
 #include "scenes/Placeholder.h"
 
-eng::Ptr<eng::Scene> StoryScene::createScene() { return wrapInScene(create()); }
+eng::Ptr<eng::Scene> StoryScene::createScene() {
+    return wrapInScene(create());
+}
 
 bool StoryScene::init() {
     if (!Base::init()) return false;
