@@ -6,6 +6,7 @@
 #include "engine/ref.h"
 #include "engine/types.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -16,46 +17,66 @@ class Node;
 class Action {
 public:
     virtual ~Action() = default;
-    // Called once before the first step with the node it runs on.
-    virtual void start(Node* target) { target_ = target; }
+    // Called once before the first step with the node it runs on (overriders call the base).
+    virtual void start(Node* target) { target_ = target; driven_ = 0; }
     // Advances by dt seconds of game time.
     virtual void step(float dt) = 0;
     virtual bool isDone() const = 0;
+    // Ends the action early or after its last step (overriders call the base).
     virtual void stop() { target_ = nullptr; }
     virtual float duration() const { return 0; }
+    // Drives the action as a part of a sequence, spawn, repeat or easing: `elapsed` is the time
+    // since it started, which an overshooting easing may carry past the duration. The default
+    // steps by the difference from the last call.
+    virtual void advanceTo(double elapsed);
     // A fresh copy, not started (used by repeats).
     virtual Ptr<Action> clone() const = 0;
     void setTag(int t) { tag_ = t; }
     int getTag() const { return tag_; }
     Node* target() const { return target_; }
+    // The node it was run on while it is in the action manager, else null.
+    Node* owner() const { return owner_; }
 
 protected:
     Node* target_ = nullptr;
     int tag_ = -1;
+
+private:
+    friend class ActionManager;
+    double driven_ = 0;      // last time given to the default advanceTo
+    Node* owner_ = nullptr;
+    uint32_t run_ = 0;       // counts the times it was run, so a stale entry never steps it
+    bool started_ = false;   // start() ran for this run
 };
 
 // An action with a duration: its update(t) gets the progress 0..1.
 class IntervalAction : public Action {
 public:
-    explicit IntervalAction(float d) : duration_(d) {}
+    // Times within this of the duration count as the end.
+    static constexpr double kEpsilon = 1e-6;
+
+    explicit IntervalAction(float d) : duration_(d < 0 ? 0 : d) {}
     void start(Node* target) override;
     void step(float dt) override;
+    void advanceTo(double elapsed) override;
     bool isDone() const override;
     float duration() const override { return duration_; }
-    float elapsed() const { return elapsed_; }
-    // Progress 0..1 (already eased by easing wrappers).
+    float elapsed() const { return static_cast<float>(elapsed_); }
+    // Progress 0..1 (already eased by easing wrappers; an overshooting easing passes 1).
     virtual void update(float t) = 0;
 
 protected:
     float duration_;
-    float elapsed_ = 0;
+    double elapsed_ = 0;     // double, so that frame counts stay exact over long runs
     bool firstStep_ = true;
 };
 
 // Actions that happen at once (call, show, hide, remove self).
 class InstantAction : public Action {
 public:
+    void start(Node* target) override;
     void step(float) override;
+    void advanceTo(double elapsed) override;
     bool isDone() const override { return done_; }
     virtual void fire() = 0;
 

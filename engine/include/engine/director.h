@@ -1,7 +1,8 @@
 #pragma once
 // The director: design resolution, the running scene and its transitions, and the frame.
-// Each frame, in order: deliver queued input; run scheduled callbacks (per-frame updates first,
-// then timers, each in order of scheduling); step actions; advance the transition; draw.
+// Each frame, in order: start a requested scene change; deliver queued input; run scheduled
+// callbacks (per-frame updates first, then timers, each in order of scheduling); step actions;
+// advance the transition; draw; release the nodes removed during the frame.
 #include "engine/node.h"
 #include "engine/platform.h"
 #include "engine/touch.h"
@@ -13,6 +14,7 @@ namespace eng {
 
 class Scheduler;
 class ActionManager;
+class Engine;
 
 class Director {
 public:
@@ -27,11 +29,18 @@ public:
     Size getWinSize() const { return design_; }
     double getAnimationInterval() const { return kFrameSeconds; }
 
+    // Scene changes take effect at the start of the next frame; of several requested before it
+    // (or during a transition), the last one wins.
     void runWithScene(Ptr<Scene> s);
     void replaceScene(Ptr<Scene> s);
+    // The old scene fades to the colour in the first half, the new one appears in the second. The
+    // new scene enters when the fade starts, the old one exits when it ends.
     void replaceScene(Ptr<Scene> s, float fadeDuration, Color3B fadeColor);
+    // The scene the game is in: during a fade, the incoming one.
     Scene* getRunningScene() const;
     bool isInTransition() const;
+    // A change was requested and has not started yet.
+    bool isSceneChangePending() const;
 
     // Frame loop on and off (the app in the background). The wall clock goes on.
     void stopAnimation();
@@ -57,8 +66,16 @@ public:
 
     // Visible in the dump: the fade colour drawn over everything during a transition (0..1 alpha).
     float transitionOverlay() const;
+    Color3B transitionColor() const;
 
 private:
+    friend class Engine;
+    void startSceneChange();
+    void advanceTransition();
+    void deliverInput();
+    void draw();
+    void releaseAll();
+    Engine* engine_ = nullptr;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<Scheduler> scheduler_;

@@ -31,13 +31,15 @@ public:
     static Engine* current();
 
     Director& director() { return *director_; }
+    // Null once the engine is tearing down its scene tree (nodes released late check it).
+    Director* directorIfAlive() { return director_.get(); }
     Platform& platform() { return *platform_; }
     Random& random() { return random_; }
     Clock& clock() { return *clock_; }
     TextureCache& textures() { return *textures_; }
 
-    // Services: set by the backend at start-up (see backends/null/headless.h for the test and
-    // runner set). Asking for a service that was never set is a programming error (aborts).
+    // Services: set by the backend at start-up (see engine/headless.h for the test and runner
+    // set). Asking for a service that was never set is a programming error (aborts with a message).
     Store& store();
     Files& files();
     Settings& settings();
@@ -54,6 +56,7 @@ public:
     void setHost(std::unique_ptr<HostBridge> h);
     void setAds(std::unique_ptr<Ads> a);
     void setUrls(std::unique_ptr<UrlOpener> u);
+    bool hasFiles() const { return files_ != nullptr; }
 
     TargetPlatform targetPlatform() const { return target_; }
     void setTargetPlatform(TargetPlatform p) { target_ = p; }
@@ -90,6 +93,7 @@ public:
     Ptr<Texture> get(const std::string& path);
     // Drops pictures no longer used by any node.
     void purgeUnused();
+    void clear();
     std::size_t size() const { return cache_.size(); }
 
 private:

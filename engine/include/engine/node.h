@@ -12,6 +12,7 @@ namespace eng {
 class Action;
 class Renderer;
 class Texture;
+struct ScheduledTimer;
 
 struct DrawState {
     Affine transform;          // node space to design space
@@ -43,9 +44,12 @@ public:
     Node* getParent() const { return parent_; }
     const std::vector<Ptr<Node>>& getChildren() const { return children_; }
     std::size_t getChildrenCount() const { return children_.size(); }
-    // Children sorted for drawing: ascending z, equal z in order of arrival.
+    // Children sorted for drawing: ascending z, equal z in order of arrival. getChildren() is
+    // kept in this order too.
     std::vector<Node*> sortedChildren() const;
+    // Gives the child a new z; it counts as a new arrival among its equals (drawn after them).
     void reorderChild(Node* child, int localZ);
+    // Same as the parent's reorderChild when the z changes; nothing when it stays.
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZ_; }
     uint64_t arrivalOrder() const { return arrival_; }
@@ -107,7 +111,9 @@ public:
 
     // --- life ---
     bool isRunning() const { return running_; }
-    // Hooks: overriders call the base so that children and listeners follow.
+    // Hooks: overriders call the base so that children and listeners follow. The base onEnter
+    // marks the node running, then enters the children; the base onExit exits the children, then
+    // marks the node stopped.
     virtual void onEnter();
     virtual void onExit();
 
@@ -131,21 +137,29 @@ public:
     std::size_t getNumberOfRunningActions() const;
 
     // --- drawing ---
-    // Draws the subtree: children with negative z, this node, the rest.
+    // Draws the subtree: children with negative z, this node, the rest. Skips an invisible
+    // subtree.
     virtual void visit(Renderer& r, const DrawState& parent);
+    // This node's state for drawing, from its parent's: transform, cascaded opacity and colour.
+    DrawState drawStateFrom(const DrawState& parent) const;
     // Draws this node alone with its state (transform, displayed opacity and colour).
     virtual void draw(Renderer& /*r*/, const DrawState& /*s*/) {}
 
 protected:
-    // Called when the transform-affecting state changes (labels and widgets re-layout on size).
+    // Called after the content size changed (labels and widgets re-layout on size).
     virtual void onContentSizeChanged() {}
 
 private:
     friend class Director;
+    friend class Scheduler;
+    friend class ActionManager;
+    friend class TouchDispatcher;
     void setParent(Node* p) { parent_ = p; }
-    void enterTree();
-    void exitTree();
+    // Puts a child at its place in draw order (after its equals).
+    void insertSorted(Ptr<Node> child);
+    // Stops the timers, updates and actions of this node and its subtree.
     void cleanup();
+    void transformChanged() { transformDirty_ = true; }
 
     Node* parent_ = nullptr;
     std::vector<Ptr<Node>> children_;
@@ -165,6 +179,15 @@ private:
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     bool running_ = false;
+    mutable bool transformDirty_ = true;
+    mutable Affine localTransform_;
+    // Bookkeeping of the scheduler, action manager and touch dispatcher, so that per-node work
+    // never searches the whole list.
+    std::vector<Action*> actions_;            // running on this node, in order of running
+    std::vector<ScheduledTimer*> timers_;      // live timers of this node
+    bool updateScheduled_ = false;
+    int touchListeners_ = 0;                   // node-bound listeners
+    uint64_t touchOrder_ = 0;                  // draw-order rank at the last touch began
 };
 
 // A scene: the root of a screen. Anchor (0.5, 0.5) ignored for positioning; size of the design.
@@ -198,9 +221,10 @@ class Sprite : public Node {
 public:
     static Ptr<Sprite> create();                          // empty
     static Ptr<Sprite> create(const std::string& path);   // asset path, e.g. "Images/btn.png"
+    bool init() override;
     bool initWithFile(const std::string& path);
     const char* kind() const override { return "Sprite"; }
-    // Changes the picture; the content size follows it.
+    // Changes the picture; the content size follows it (and the texture rect resets to all of it).
     void setTexture(const std::string& path);
     const std::string& getTexturePath() const { return path_; }
     const Ptr<Texture>& texture() const { return texture_; }

@@ -40,6 +40,12 @@ public:
     virtual void endFrame() = 0;
 };
 
+// Emits the rectangle `local` (node space, y up) through `m` as two triangles. `uvTop` is the
+// texture coordinate of its top-left corner, `uvBottom` of its bottom-right (swap them per axis to
+// mirror); the colour tints every vertex. Without a texture the rectangle is plain colour.
+void drawQuad(Renderer& r, const Texture* texture, const Affine& m, const Rect& local, Vec2 uvTop, Vec2 uvBottom,
+              Color4B color, BlendMode blend = BlendMode::Alpha);
+
 // Style of a text run.
 struct FontSpec {
     std::string file;   // asset path of a TrueType font, or empty for the system font

@@ -7,6 +7,7 @@
 #include "engine/types.h"
 
 #include <functional>
+#include <memory>
 
 namespace eng {
 
@@ -36,10 +37,18 @@ public:
 
 class TouchDispatcher {
 public:
-    // Bound to a node: hears touches only while the node runs; dies with the node.
+    TouchDispatcher();
+    ~TouchDispatcher();
+    TouchDispatcher(const TouchDispatcher&) = delete;
+    TouchDispatcher& operator=(const TouchDispatcher&) = delete;
+
+    // Bound to a node: hears touches only while the node runs; dies with the node. Several
+    // listeners of one node hear in the order they were added.
     void addListener(Ptr<TouchListener> l, Node* node);
-    // Fixed priority (not 0): below 0 before every node, above 0 after.
+    // Fixed priority: below 0 before every node, above 0 after (0 counts as after the nodes,
+    // before 1). Equal priorities hear in the order they were added.
     void addListener(Ptr<TouchListener> l, int fixedPriority);
+    // Stops the listener at once (also in the middle of a dispatch).
     void removeListener(TouchListener* l);
     void removeListenersFor(Node* node);
     // Delivery (the director calls these at the start of a frame).
@@ -47,16 +56,24 @@ public:
     void touchMoved(Touch& t);
     void touchEnded(Touch& t);
     void touchCancelled(Touch& t);
-    void setBlocked(bool b) { blocked_ = b; } // during scene transitions
+    // While blocked (scene transitions) no listener hears anything, and touches in progress are
+    // forgotten.
+    void setBlocked(bool b);
     bool isBlocked() const { return blocked_; }
+    // The tree whose draw order ranks the node-bound listeners (the director sets the running scene).
+    void setSceneRoot(Node* root) { root_ = root; }
     void clear();
-    ~TouchDispatcher();
+    // Registered listeners (diagnostics and tests).
+    std::size_t listenerCount() const;
+
+    struct Entry;
 
 private:
-    struct Entry;
     struct Impl;
-    Impl* impl();
-    std::shared_ptr<Impl> impl_;
+    // phase: 0 moved, 1 ended, 2 cancelled.
+    void deliver(Touch& t, int phase);
+    std::unique_ptr<Impl> impl_;
+    Node* root_ = nullptr;
     bool blocked_ = false;
 };
 
