@@ -4,6 +4,7 @@
 #include "engine/node.h"
 #include "engine/platform.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     // A label in the backend's default font.
     static Ptr<Label> createWithSystemFont(const std::string& text, float size, Size dimensions = {},
                                            HAlign h = HAlign::Left, VAlign v = VAlign::Top);
+    Label();
+    ~Label() override;
     bool init() override;
     const char* kind() const override { return "Label"; }
 
@@ -49,6 +52,8 @@ public:
 
     // Layout results (design units, label space).
     int lineCount();
+    // The box of letter `index`: its advance wide, one line high (empty when out of range).
+    Rect letterBox(int index);
     void draw(Renderer& r, const DrawState& s) override;
     void visit(Renderer& r, const DrawState& parent) override;
 
@@ -56,12 +61,21 @@ public:
     void updateLayout();
 
 private:
-    struct LetterInfo;
+    struct LetterInfo {
+        Rect cell;            // advance by line height, in label space
+        float baseline = 0;   // height of the baseline above the bottom of the cell
+    };
+    struct Layout;
+    void markDirty();
+    void placeLetter(int index);
+    void drawPass(Renderer& r, const DrawState& s, Platform& platform, const FontSpec& spec, Color4B tint);
+
     std::string text_;
     std::u32string codepoints_;
     FontSpec font_;
     Color4B textColor_{255, 255, 255, 255};
     Color4B outlineColor_{0, 0, 0, 0};
+    float outlineWidth_ = 0;
     Size dimensions_;
     float maxLineWidth_ = 0;
     float lineHeight_ = 0;
@@ -70,7 +84,9 @@ private:
     bool breakAnywhere_ = false;
     bool dirty_ = true;
     int lines_ = 0;
-    std::vector<Ptr<Node>> letters_;
+    std::vector<Ptr<Node>> letters_;   // created on first access, kept while the text stays
+    std::vector<LetterInfo> info_;
+    std::unique_ptr<Layout> layout_;
 };
 
 // Splits UTF-8 into code points (bad bytes become U+FFFD) and back.

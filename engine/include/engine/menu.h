@@ -2,6 +2,7 @@
 // Menus of image items. Began on an enabled, visible item claims and swallows and selects it;
 // ended inside the same item unselects it, then calls its callback with the item as sender.
 #include "engine/node.h"
+#include "engine/touch.h"
 
 #include <functional>
 #include <string>
@@ -68,9 +69,16 @@ public:
     void onEnter() override;
 
 private:
+    std::vector<MenuItem*> menuItems() const;
     MenuItem* itemAt(Vec2 world) const;
+    MenuItem* trackedItem() const;
+    bool touchBegan(const Touch& t);
+    void touchMoved(const Touch& t);
+    void touchEnded(const Touch& t);
+    void touchCancelled();
     bool enabled_ = true;
     Weak<Node> tracked_;
+    Ptr<TouchListener> listener_;
 };
 
 } // namespace eng
