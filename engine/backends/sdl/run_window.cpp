@@ -50,10 +50,12 @@ int runWindow(Engine& engine, const RunOptions& options) {
     LifeCycle life(engine);
     auto step = [&] {
         renderer.takeDrawSeconds();
+        renderer.takePresentSeconds();
         double t0 = seconds();
         director.stepFrame();
-        double total = seconds() - t0, draw = renderer.takeDrawSeconds();
-        stats.add(std::max(0.0, total - draw), draw);
+        // The wait for the display's refresh is neither update nor draw.
+        double total = seconds() - t0, draw = renderer.takeDrawSeconds(), wait = renderer.takePresentSeconds();
+        stats.add(std::max(0.0, total - draw - wait), draw);
     };
 
     if (platform->offscreen()) {

@@ -36,7 +36,7 @@ std::unique_ptr<Engine> makeSdlEngine(const SdlOptions& o, SdlError* error) {
     std::unique_ptr<Audio> audio;
     if (o.audio && !o.offscreen) {
         std::string why;
-        audio = sdl::SdlAudio::open(engine->files(), &why);
+        audio = openSdlAudio(engine->files(), &why);
         if (!audio) log::warn("audio: {}; the game runs silent", why);
     }
     if (!audio) audio = std::make_unique<RecordingAudio>();
@@ -56,14 +56,25 @@ std::optional<Picture> captureFrame() {
     return p->capture();
 }
 
+std::unique_ptr<Audio> openSdlAudio(Files& files, std::string* why) { return sdl::SdlAudio::open(files, why); }
+
 bool savePng(const std::string& path) {
     auto pic = captureFrame();
     if (!pic) {
         log::warn("no SDL frame to save as '{}'", path);
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pic->rgba.data(), pic->width, pic->height, 32,
-                                                        pic->width * 4, SDL_PIXELFORMAT_RGBA32);
+    return writePng(*pic, path);
+}
+
+bool writePng(const Picture& pic, const std::string& path) {
+    if (pic.width <= 0 || pic.height <= 0 || pic.rgba.size() < size_t(pic.width) * pic.height * 4) {
+        log::warn("cannot write '{}': the picture is empty", path);
+        return false;
+    }
+    // SDL only reads the pixels here; the surface borrows them.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pic.rgba.data()), pic.width, pic.height,
+                                                        32, pic.width * 4, SDL_PIXELFORMAT_RGBA32);
     bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
     if (!ok) log::warn("cannot write '{}': {}", path, SDL_GetError());
     if (s) SDL_FreeSurface(s);

@@ -77,7 +77,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& o, SdlError* 
         // Text input stays off until an edit box opens.
         SDL_StopTextInput();
     }
-    p->renderer_ = std::make_unique<SdlRenderer>(p->sdl_, Size(kDesignW, kDesignH));
+    p->renderer_ = std::make_unique<SdlRenderer>(p->sdl_, p->window_ != nullptr);
     p->renderer_->updateLetterbox();
     p->fonts_ = std::make_unique<FontLibrary>(p->sdl_, nullptr);
     return p;
@@ -86,6 +86,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& o, SdlError* 
 SdlPlatform::~SdlPlatform() {
     if (textInput_) SDL_StopTextInput();
     fonts_.reset();  // its atlas textures belong to the renderer
+    renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -137,22 +138,8 @@ void SdlPlatform::setTextInput(bool on, Rect area) {
     textInput_ = on;
 }
 
-void SdlPlatform::present() {
-    if (!window_ || !renderer_->frameDrawn()) return;
-    SDL_RenderPresent(sdl_);
-    renderer_->clearFrameDrawn();
-}
+void SdlPlatform::present() { renderer_->present(); }
 
-std::optional<Picture> SdlPlatform::capture() {
-    Picture pic;
-    SDL_GetRendererOutputSize(sdl_, &pic.width, &pic.height);
-    if (pic.width <= 0 || pic.height <= 0) return std::nullopt;
-    pic.rgba.resize(size_t(pic.width) * pic.height * 4);
-    if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, pic.rgba.data(), pic.width * 4) != 0) {
-        log::warn("cannot read the frame back: {}", SDL_GetError());
-        return std::nullopt;
-    }
-    return pic;
-}
+std::optional<Picture> SdlPlatform::capture() { return renderer_->capture(); }
 
 } // namespace eng::sdl

@@ -34,7 +34,7 @@ public:
     bool offscreen() const { return surface_ != nullptr; }
     SdlRenderer& sdlRenderer() { return *renderer_; }
     FontLibrary& fonts() { return *fonts_; }
-    // The pixels of the last frame (window: valid until it is presented).
+    // The pixels of the last drawn frame.
     std::optional<Picture> capture();
 
 private:

@@ -2,27 +2,105 @@
 #include "backends/sdl/sdl_renderer.h"
 
 #include "backends/sdl/sdl_texture.h"
+#include "engine/engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng::sdl {
 
 namespace {
 
+bool sameVertex(const Vertex& a, const Vertex& b) { return a.pos == b.pos && a.uv == b.uv && a.color == b.color; }
+
+// When triangles v[0..2] and v[3..5] share an edge and together cover an axis-aligned rectangle
+// of the screen (q: the same vertices in pixels, snapped here onto that rectangle), gives the
+// indices into q of its corners top-left, top-right, bottom-right, bottom-left.
+bool rectangleCorners(const Vertex* v, SDL_Vertex* q, int corners[4]) {
+    int distinct[4] = {0, 1, 2, -1};
+    int shared = 0;
+    for (int j = 3; j < 6; ++j) {
+        bool found = false;
+        for (int k = 0; k < 3; ++k) found = found || sameVertex(v[j], v[k]);
+        if (found) ++shared;
+        else distinct[3] = j;
+    }
+    if (shared != 2 || distinct[3] < 0) return false;
+    float x0 = q[0].position.x, x1 = x0, y0 = q[0].position.y, y1 = y0;
+    for (int k : distinct) {
+        x0 = std::min(x0, q[k].position.x), x1 = std::max(x1, q[k].position.x);
+        y0 = std::min(y0, q[k].position.y), y1 = std::max(y1, q[k].position.y);
+    }
+    constexpr float kSnap = 0.01f;  // a rotation by 90 degrees leaves rounding dust
+    int at[4] = {-1, -1, -1, -1};
+    for (int k : distinct) {
+        SDL_FPoint& p = q[k].position;
+        bool left = std::fabs(p.x - x0) < kSnap, right = std::fabs(p.x - x1) < kSnap;
+        bool top = std::fabs(p.y - y0) < kSnap, bottom = std::fabs(p.y - y1) < kSnap;
+        if (left == right || top == bottom) return false;
+        int corner = top ? (left ? 0 : 1) : (right ? 2 : 3);
+        if (at[corner] >= 0) return false;
+        at[corner] = k;
+        p = {left ? x0 : x1, top ? y0 : y1};
+    }
+    // The picture must run along the same axes (mirrored is fine): SDL copies a rectangle
+    // without turning it, so a quarter-turned picture stays triangles.
+    const SDL_FPoint &tl = q[at[0]].tex_coord, &tr = q[at[1]].tex_coord, &bl = q[at[3]].tex_coord;
+    if (tl.y != tr.y || tl.x != bl.x) return false;
+    for (int k = 0; k < 4; ++k) corners[k] = at[k];
+    return true;
+}
+
 SDL_BlendMode toSdl(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+// A rectangle that shows its picture pixel for pixel is moved onto whole pixels, so that SDL
+// copies it unscaled (sharp, and on its fastest blitter) instead of stretching it by a pixel.
+void snapOneToOne(SDL_Vertex* q, const int corners[4], int texW, int texH) {
+    SDL_Vertex &tl = q[corners[0]], &tr = q[corners[1]], &br = q[corners[2]], &bl = q[corners[3]];
+    const float srcW = std::fabs(tr.tex_coord.x - tl.tex_coord.x) * float(texW);
+    const float srcH = std::fabs(bl.tex_coord.y - tl.tex_coord.y) * float(texH);
+    const float w = tr.position.x - tl.position.x, h = bl.position.y - tl.position.y;
+    constexpr float kTolerance = 0.01f;
+    if (std::fabs(w - srcW) > kTolerance || std::fabs(h - srcH) > kTolerance) return;
+    const float x0 = std::round(tl.position.x), y0 = std::round(tl.position.y);
+    const float x1 = x0 + std::round(srcW), y1 = y0 + std::round(srcH);
+    tl.position = {x0, y0};
+    tr.position = {x1, y0};
+    br.position = {x1, y1};
+    bl.position = {x0, y1};
+}
 
 } // namespace
 
+SdlRenderer::~SdlRenderer() {
+    if (target_) SDL_DestroyTexture(target_);
+}
+
 void SdlRenderer::updateLetterbox() {
+    if (Engine* e = Engine::current()) design_ = e->director().getVisibleSize();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     box_ = Letterbox::fit(w, h, design_);
 }
 
+bool SdlRenderer::prepareTarget() {
+    if (!window_ || !SDL_RenderTargetSupported(renderer_)) return false;
+    int w = 0, h = 0, tw = 0, th = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &tw, &th);
+    if (!target_ || tw != w || th != h) {  // first frame, or the window was resized
+        if (target_) SDL_DestroyTexture(target_);
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    }
+    return target_ && SDL_SetRenderTarget(renderer_, target_) == 0;
+}
+
 void SdlRenderer::beginFrame(Color4B clear) {
     frameStart_ = SDL_GetPerformanceCounter();
     updateLetterbox();
+    prepareTarget();
     batch_.clear();
+    indices_.clear();
     batchTexture_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
     // The bars are black; the design area takes the clear colour.
@@ -50,12 +128,35 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
     }
     count -= count % 3;
     batch_.reserve(batch_.size() + count);
-    const float s = box_.scale, ox = box_.offsetX, oy = box_.offsetY + design_.height * s;
-    for (int i = 0; i < count; ++i) {
-        const Vertex& in = v[i];
-        batch_.push_back(SDL_Vertex{SDL_FPoint{ox + in.pos.x * s, oy - in.pos.y * s},
-                                    SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a},
-                                    SDL_FPoint{in.uv.x, in.uv.y}});
+    indices_.reserve(indices_.size() + count);
+    const float sc = box_.scale, ox = box_.offsetX, oy = box_.offsetY + design_.height * sc;
+    auto convert = [&](const Vertex& in) {
+        return SDL_Vertex{SDL_FPoint{ox + in.pos.x * sc, oy - in.pos.y * sc},
+                          SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a}, SDL_FPoint{in.uv.x, in.uv.y}};
+    };
+    int i = 0;
+    // Two triangles that make an axis-aligned rectangle on screen are sent as one indexed quad
+    // split along its top-left to bottom-right diagonal: that is the form SDL's software renderer
+    // recognises and blits as a rectangle, many times faster than rasterising two triangles.
+    for (; i + 6 <= count; i += 6) {
+        SDL_Vertex q[6];
+        for (int k = 0; k < 6; ++k) q[k] = convert(v[i + k]);
+        int corners[4];
+        if (rectangleCorners(v + i, q, corners)) {
+            if (t) snapOneToOne(q, corners, texture->width(), texture->height());
+            const int base = static_cast<int>(batch_.size());
+            for (int k = 0; k < 4; ++k) batch_.push_back(q[corners[k]]);
+            for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+        } else {
+            for (int k = 0; k < 6; ++k) {
+                indices_.push_back(static_cast<int>(batch_.size()));
+                batch_.push_back(q[k]);
+            }
+        }
+    }
+    for (; i < count; ++i) {
+        indices_.push_back(static_cast<int>(batch_.size()));
+        batch_.push_back(convert(v[i]));
     }
 }
 
@@ -63,15 +164,51 @@ void SdlRenderer::flush() {
     if (batch_.empty()) return;
     if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, toSdl(batchBlend_));
     else SDL_SetRenderDrawBlendMode(renderer_, toSdl(batchBlend_));
-    SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+    SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
     batch_.clear();
+    indices_.clear();
 }
 
 void SdlRenderer::endFrame() {
     flush();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (target_) SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderFlush(renderer_);
     drawn_ = true;
     drawSeconds_ += double(SDL_GetPerformanceCounter() - frameStart_) / double(SDL_GetPerformanceFrequency());
+}
+
+void SdlRenderer::present() {
+    if (!window_ || !drawn_) return;
+    const uint64_t start = SDL_GetPerformanceCounter();
+    if (target_) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer_);  // waits for the display's refresh with vsync
+    drawn_ = false;
+    presentSeconds_ += double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+}
+
+std::optional<Picture> SdlRenderer::capture() {
+    Picture pic;
+    if (target_) {
+        SDL_QueryTexture(target_, nullptr, nullptr, &pic.width, &pic.height);
+        SDL_SetRenderTarget(renderer_, target_);
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &pic.width, &pic.height);
+    }
+    bool ok = pic.width > 0 && pic.height > 0;
+    if (ok) {
+        pic.rgba.resize(size_t(pic.width) * pic.height * 4);
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pic.rgba.data(), pic.width * 4) == 0;
+    }
+    if (target_) SDL_SetRenderTarget(renderer_, nullptr);
+    if (!ok) return std::nullopt;
+    return pic;
 }
 
 } // namespace eng::sdl

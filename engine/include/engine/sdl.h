@@ -3,6 +3,7 @@
 // pictures without any display. The game's main makes the engine here and runs the window loop;
 // nothing else in the game sees SDL. See engine/backends/sdl/README.md.
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/types.h"
 
 #include <cstdint>
@@ -38,6 +39,11 @@ inline constexpr int kNoDisplayStatus = 2;
 // `error`, also logged) when it cannot start.
 std::unique_ptr<Engine> makeSdlEngine(const SdlOptions& options, SdlError* error = nullptr);
 
+// Music and effects through SDL2_mixer on the default sound device, reading sounds through
+// `files`; null (and the reason in `why`) when there is no device. makeSdlEngine falls back to
+// silent recording audio then, and says so once in the log.
+std::unique_ptr<Audio> openSdlAudio(Files& files, std::string* why = nullptr);
+
 struct RunOptions {
     bool stats = false;      // print update and draw time per frame at exit
     uint64_t maxFrames = 0;  // stop after this many game frames (0: until the window closes)
@@ -57,6 +63,8 @@ struct Picture {
 std::optional<Picture> captureFrame();
 // Writes the last drawn frame as PNG; false (and a log line) when that fails.
 bool savePng(const std::string& path);
+// Writes any picture as PNG (tools and tests make their pictures with it).
+bool writePng(const Picture& picture, const std::string& path);
 
 // How the design area maps to pixels: uniform scale, centred, bars where the aspect differs.
 struct Letterbox {
