@@ -1,0 +1,108 @@
+#include "GameTestFixture.h"
+#include "app/Top.h"
+#include "core/SceneManager.h"
+#include "engine/label.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using namespace game_test;
+
+class ScreensTest : public GameTest {};
+
+// The labels under a node whose whole text is `text`.
+int labelsWithText(eng::Node* node, const std::string& text) {
+    int n = 0;
+    if (auto* l = dynamic_cast<eng::Label*>(node); l && l->getString() == text) ++n;
+    for (const auto& c : node->getChildren())
+        n += labelsWithText(c.get(), text);
+    return n;
+}
+
+TEST_F(ScreensTest, EveryScreenOfTheSceneTableIsAScreenNamedByItsClass) {
+    const std::pair<int, const char*> table[] = {{SceneManager::SCENE_MAIN, "MainScene"},
+                                                 {SceneManager::SCENE_GALLERY, "Gallery"},
+                                                 {SceneManager::SCENE_BATTLE, "BattleScene"},
+                                                 {SceneManager::SCENE_HELP, "Help"},
+                                                 {SceneManager::SCENE_STORY, "StoryScene"}};
+    for (auto [id, name] : table) {
+        auto scene = SceneManager::createScene(id);
+        ASSERT_TRUE(scene) << id;
+        Base* screen = Base::screenOf(scene.get());
+        ASSERT_NE(screen, nullptr) << id;
+        EXPECT_STREQ(screen->screenName(), name);
+        EXPECT_STREQ(screen->kind(), name);
+        EXPECT_EQ(labelsWithText(scene.get(), name), 1) << "the placeholder shows its name";
+    }
+    for (int id : {SceneManager::SCENE_TOP, 1, 4, 6, 7})
+        EXPECT_FALSE(SceneManager::createScene(id)) << id;
+}
+
+TEST_F(ScreensTest, ANewScreenHasTheBaseGatesAndTheVisibleSize) {
+    auto scene = SceneManager::createScene(SceneManager::SCENE_MAIN);
+    Base* screen = Base::screenOf(scene.get());
+    ASSERT_NE(screen, nullptr);
+    nlohmann::json out;
+    screen->dumpScreen(out);
+    EXPECT_EQ(out, (nlohmann::json{{"isPopup", false},
+                                   {"isTutorial", false},
+                                   {"isSerif", false},
+                                   {"isMenuEnabled", true},
+                                   {"isStatusEnabled", false},
+                                   {"isHumanEnabled", true},
+                                   {"isTouchEnabled", true}}));
+    EXPECT_EQ(screen->visibleSize, eng::Size(640, 1136));
+    screen->isPopup = true;
+    screen->isMenuEnabled = false;
+    screen->dumpScreen(out);
+    EXPECT_EQ(out.at("isPopup"), true);
+    EXPECT_EQ(out.at("isMenuEnabled"), false);
+}
+
+TEST_F(ScreensTest, BaseEventHookOnlyLogs) {
+    auto scene = SceneManager::createScene(SceneManager::SCENE_HELP);
+    Base* screen = Base::screenOf(scene.get());
+    LogCapture log;
+    screen->eventFromView("onAnything", nullptr);
+    screen->eventFromView("", screen);
+    EXPECT_EQ(log.count("Base::eventFromView"), 2);
+}
+
+TEST_F(ScreensTest, SceneWithoutAScreen) {
+    EXPECT_FALSE(Base::wrapInScene(nullptr));
+    EXPECT_EQ(Base::screenOf(nullptr), nullptr);
+    auto plain = eng::Scene::create();
+    plain->addChild(eng::Layer::create());
+    EXPECT_EQ(Base::screenOf(plain.get()), nullptr);
+}
+
+TEST_F(ScreensTest, TitleFadesInItsTitleOverTwoSecondsAndPreparesTheInterstitial) {
+    ads().take();
+    auto scene = Top::createScene();
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    eng::Node* top = scene->getChildren()[0].get();
+    EXPECT_STREQ(top->kind(), "Top");
+    ASSERT_EQ(top->getChildrenCount(), 2u);
+    auto* bg = dynamic_cast<eng::Sprite*>(top->getChildren()[0].get());
+    auto* title = dynamic_cast<eng::Sprite*>(top->getChildren()[1].get());
+    ASSERT_TRUE(bg && title);
+    EXPECT_EQ(bg->getTexturePath(), "Images/bg_home.png");
+    EXPECT_EQ(bg->getAnchorPoint(), eng::Vec2(0, 0));
+    EXPECT_EQ(title->getTexturePath(), "Images/title.png");
+    EXPECT_EQ(title->getPosition(), eng::Vec2(320, 1136 * 0.65f));
+    EXPECT_EQ(title->getOpacity(), 0);
+    const auto calls = ads().take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].what, "prepareInterstitial");
+
+    director().runWithScene(scene);
+    frames(61);
+    EXPECT_GT(title->getOpacity(), 0);
+    EXPECT_LT(title->getOpacity(), 255);
+    frames(61);
+    EXPECT_EQ(title->getOpacity(), 255);
+}
+
+} // namespace
