@@ -1,0 +1,136 @@
+#include "app/DesktopHost.h"
+
+#include "engine/log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path reminderFile(const std::string& folder) { return fs::path(folder) / DesktopHost::FILE_NAME; }
+
+// The kept reminders; a damaged file reads as none and, when `setAside`, is renamed so that the
+// next write keeps it for a look.
+std::vector<Reminder> readReminders(const std::string& folder, bool setAside) {
+    const fs::path file = reminderFile(folder);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<Reminder> out;
+    try {
+        const auto doc = nlohmann::json::parse(text.str());
+        for (const auto& r : doc.at("reminders")) {
+            out.push_back({r.at("number").get<int>(), r.at("text").get<std::string>(), r.at("fireAt").get<double>(),
+                           r.value("unit", std::string{})});
+        }
+    } catch (const nlohmann::json::exception& e) {
+        eng::log::warn("reminders: {} is damaged ({}); starting with none", file.string(), e.what());
+        if (setAside) {
+            std::error_code ec;
+            const fs::path aside = file.string() + ".damaged-" + std::to_string(std::time(nullptr));
+            fs::rename(file, aside, ec);
+            if (!ec) eng::log::warn("reminders: the damaged file is kept as {}", aside.string());
+        }
+        return {};
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Reminder& a, const Reminder& b) { return a.fireAt < b.fireAt; });
+    return out;
+}
+
+std::string localTimeText(double epoch) {
+    const std::time_t t = static_cast<std::time_t>(epoch);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+} // namespace
+
+DesktopHost::DesktopHost(std::string folder, std::function<double()> now, std::unique_ptr<ReminderScheduler> scheduler)
+    : folder_(std::move(folder)), now_(std::move(now)), scheduler_(std::move(scheduler)),
+      reminders_(readReminders(folder_, true)) {}
+
+void DesktopHost::nativeLaunch(const eng::HostCall& call) {
+    if (call.command == CANCEL_COMMAND) {
+        cancelAll();
+    } else if (call.command == SCHEDULE_COMMAND) {
+        add(call);
+    } else {
+        eng::log::warn("desktop host: unknown command \"{}\" ignored", call.command);
+        return;
+    }
+    store();
+}
+
+void DesktopHost::cancelAll() {
+    for (const auto& r : reminders_) {
+        if (scheduler_ && !r.unit.empty()) scheduler_->cancel(r.unit);
+    }
+    if (!reminders_.empty()) eng::log::info("reminders: {} cancelled", reminders_.size());
+    reminders_.clear();
+}
+
+void DesktopHost::add(const eng::HostCall& call) {
+    Reminder r{call.int2, call.text1, now_() + call.int1, {}};
+    // A number already kept is replaced, as the Android alarm of the same number would be.
+    auto same = std::find_if(reminders_.begin(), reminders_.end(), [&](const Reminder& k) { return k.number == r.number; });
+    if (same != reminders_.end()) {
+        if (scheduler_ && !same->unit.empty()) scheduler_->cancel(same->unit);
+        reminders_.erase(same);
+    }
+    if (scheduler_) {
+        const std::string unit = "tapstory-reminder-" + std::to_string(r.number);
+        if (scheduler_->schedule(unit, call.int1, r.text)) r.unit = unit;
+    }
+    eng::log::info("reminder {} at {}{}: {}", r.number, localTimeText(r.fireAt), r.unit.empty() ? " (kept, not shown)" : "",
+                   r.text);
+    reminders_.push_back(std::move(r));
+    std::stable_sort(reminders_.begin(), reminders_.end(),
+                     [](const Reminder& a, const Reminder& b) { return a.fireAt < b.fireAt; });
+}
+
+void DesktopHost::store() {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& r : reminders_) {
+        list.push_back({{"number", r.number}, {"text", r.text}, {"fireAt", r.fireAt}, {"unit", r.unit}});
+    }
+    const nlohmann::json doc = {{"reminders", list}};
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    const fs::path file = reminderFile(folder_);
+    const fs::path temp = file.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << doc.dump(2) << '\n';
+        if (!out.flush()) {
+            eng::log::error("reminders: cannot write {}", temp.string());
+            return;
+        }
+    }
+    fs::rename(temp, file, ec);
+    if (ec) eng::log::error("reminders: cannot replace {}: {}", file.string(), ec.message());
+}
+
+std::vector<Reminder> DesktopHost::load(const std::string& folder) { return readReminders(folder, false); }
+
+void DesktopHost::print(const std::string& folder, double now, std::ostream& out) {
+    const auto reminders = load(folder);
+    if (reminders.empty()) {
+        out << "no pending reminders\n";
+        return;
+    }
+    for (const auto& r : reminders) {
+        out << localTimeText(r.fireAt) << (r.fireAt <= now ? "  (shown)  " : "  ") << r.text << '\n';
+    }
+}

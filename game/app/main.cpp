@@ -1,0 +1,111 @@
+// tapstory: the game in a window, or played from a script without one.
+#include "app/DesktopHost.h"
+#include "runner/Launch.h"
+
+#include "engine/application.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+
+#if __has_include("app/Lint.h")
+#include "app/Lint.h"
+#define TAPSTORY_HAS_LINT 1
+#endif
+
+namespace {
+
+constexpr int kBadUsage = 2;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"tapstory: a casual tap-battle and story game.\n"
+                 "With no mode option it opens the game window. --headless plays a script of commands\n"
+                 "(one a line: frames, wait, tap, press, text, dump, shot, background, quit, ...)."};
+    cli.set_version_flag("--version", std::string("tapstory ") + TAPSTORY_VERSION);
+
+    LaunchOptions options;
+    bool headless = false, offscreen = false, reminders = false, stats = false;
+    std::string script, platform;
+    uint64_t seed = 0;
+    double clock = options.clock;
+
+    auto* headlessOpt = cli.add_flag("--headless", headless, "Play a script without a window (null backend)");
+    cli.add_flag("--offscreen", offscreen, "With --headless: draw every frame offscreen, so that `shot` works")
+        ->needs(headlessOpt);
+    cli.add_option("--save-dir", options.saveDir,
+                   "Folder of the saved game and reminders (window default: the XDG data folder; "
+                   "headless default: nothing is kept)");
+    cli.add_option("--assets", options.assets, "Asset folder")->capture_default_str()->check(CLI::ExistingDirectory);
+    cli.add_option("--platform", platform, "Play as android, iphone, ipad or desktop (overrides the settings files)")
+        ->check([](const std::string& v) {
+            return eng::parseTargetPlatform(v) ? std::string{} : "must be android, iphone, ipad or desktop";
+        });
+    auto* seedOpt = cli.add_option("--seed", seed, "Random seed (headless default 1)");
+    cli.add_option("--clock", clock, "Start of the headless wall clock, seconds since the epoch")
+        ->capture_default_str()
+        ->check([](const std::string& v) {
+            char* end = nullptr;
+            const double t = std::strtod(v.c_str(), &end);
+            return end && *end == '\0' && std::isfinite(t) && t >= 0 ? std::string{} : "must be seconds since the epoch";
+        })
+        ->needs(headlessOpt);
+    cli.add_option("--script", script, "Script file, or - for standard input (the default with --headless)")
+        ->needs(headlessOpt);
+    cli.add_flag("--reminders", reminders, "List the pending reminders of the save folder and exit");
+#ifdef TAPSTORY_HAS_LINT
+    bool lint = false;
+    cli.add_flag("--lint", lint, "Check the assets (tables, pictures, sounds, settings) and exit");
+#endif
+    cli.add_flag("--stats", stats, "Print the window's frame times at exit")->excludes(headlessOpt);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "tapstory: " << e.what() << "\nRun with --help for the options.\n";
+        return kBadUsage;
+    }
+
+    if (!platform.empty()) options.platform = eng::parseTargetPlatform(platform);
+    if (seedOpt->count() > 0) options.seed = seed;
+    options.clock = clock;
+
+#ifdef TAPSTORY_HAS_LINT
+    if (lint) return runLint(options.assets, std::cout);
+#endif
+    if (reminders) {
+        DesktopHost::print(windowSaveFolder(options), static_cast<double>(std::time(nullptr)), std::cout);
+        return 0;
+    }
+    if (!headless) {
+        options.mode = LaunchOptions::Mode::Window;
+        return runWindowGame(options, stats);
+    }
+
+    options.mode = offscreen ? LaunchOptions::Mode::Offscreen : LaunchOptions::Mode::Headless;
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (!script.empty() && script != "-") {
+        file.open(script);
+        if (!file) {
+            std::cerr << "tapstory: cannot read the script " << script << "\n";
+            return kBadUsage;
+        }
+        in = &file;
+    }
+    std::string why;
+    auto game = ScriptedGame::create(options, &why);
+    if (!game) {
+        std::cerr << "tapstory: " << why << "\n";
+        return 1;
+    }
+    return game->runner().run(*in, std::cout, std::cerr);
+}

@@ -1,0 +1,155 @@
+#include "runner/Launch.h"
+
+#include "app/DesktopAds.h"
+#include "app/DesktopHost.h"
+#include "app/NativeLauncher.h"
+#include "core/SceneManager.h"
+#include "data/PlayerData.h"
+#include "engine/clock.h"
+#include "engine/engine.h"
+#include "engine/files.h"
+#include "engine/headless.h"
+#include "engine/log.h"
+#include "engine/recording.h"
+#include "engine/sdl.h"
+#include "engine/settings.h"
+#include "engine/store.h"
+
+#include <random>
+
+namespace {
+
+// The script's host: records every call for the dumps and, with a save folder, keeps the
+// reminders there as the desktop does (never shown: a script's clock is not the real one).
+class ScriptHost : public eng::RecordingHost {
+public:
+    explicit ScriptHost(std::string folder)
+        : desktop_(folder.empty() ? nullptr
+                                  : std::make_unique<DesktopHost>(folder, [] { return eng::engine().clock().now(); },
+                                                                  nullptr)) {}
+    void nativeLaunch(const eng::HostCall& call) override {
+        RecordingHost::nativeLaunch(call);
+        if (desktop_) desktop_->nativeLaunch(call);
+    }
+
+private:
+    std::unique_ptr<DesktopHost> desktop_;
+};
+
+void applySettings(eng::Engine& engine, const LaunchOptions& options) {
+    engine.setSettings(loadSettings(engine.files(), options));
+    engine.setTargetPlatform(eng::targetPlatformSetting(engine.settings()));
+}
+
+} // namespace
+
+std::unique_ptr<eng::Settings> loadSettings(eng::Files& files, const LaunchOptions& options) {
+    auto settings = std::make_unique<eng::Settings>();
+    settings->load(files, options.mode == LaunchOptions::Mode::Window ? eng::defaultConfigFolder() : std::string{});
+    if (options.platform) settings->set("platform.target", eng::targetPlatformName(*options.platform));
+    return settings;
+}
+
+std::string windowSaveFolder(const LaunchOptions& options) {
+    return options.saveDir.empty() ? eng::defaultDataFolder() : options.saveDir;
+}
+
+std::unique_ptr<ScriptedGame> ScriptedGame::create(const LaunchOptions& options, std::string* error) {
+    std::unique_ptr<ScriptedGame> game(new ScriptedGame());
+    std::function<bool(const std::string&, std::string&)> shot;
+    if (options.mode == LaunchOptions::Mode::Offscreen) {
+        eng::SdlOptions sdl;
+        sdl.offscreen = true;
+        sdl.assets = options.assets;
+        eng::SdlError why;
+        game->engine_ = eng::makeSdlEngine(sdl, &why);
+        if (!game->engine_) {
+            if (error) *error = why.message;
+            return nullptr;
+        }
+        game->engine_->setStore(options.saveDir.empty() ? eng::makeMemoryStore() : eng::openStore(options.saveDir));
+        shot = [](const std::string& file, std::string& why) {
+            if (eng::savePng(file)) return true;
+            why = "cannot write " + file;
+            return false;
+        };
+    } else {
+        eng::HeadlessOptions headless;
+        headless.assets = options.assets;
+        headless.saveDir = options.saveDir;
+        headless.seed = options.seed.value_or(1);
+        headless.clock = options.clock;
+        game->engine_ = eng::makeHeadlessEngine(headless);
+    }
+    eng::Engine& engine = *game->engine_;
+    engine.random().reseed(options.seed.value_or(1));
+    applySettings(engine, options);
+
+    // The services a dump reports on are the runner's own recording ones.
+    Runner::Context context;
+    auto clock = std::make_unique<eng::VirtualClock>(options.clock);
+    context.clock = clock.get();
+    engine.setClock(std::move(clock));
+    auto audio = std::make_unique<eng::RecordingAudio>();
+    context.sources.audio = audio.get();
+    engine.setAudio(std::move(audio));
+    auto host = std::make_unique<ScriptHost>(options.saveDir);
+    context.sources.host = host.get();
+    engine.setHost(std::move(host));
+    auto ads = std::make_unique<eng::RecordingAds>();
+    context.sources.ads = ads.get();
+    engine.setAds(std::move(ads));
+    auto urls = std::make_unique<eng::RecordingUrls>();
+    context.sources.urls = urls.get();
+    engine.setUrls(std::move(urls));
+
+    context.app = &game->app_;
+    context.shot = std::move(shot);
+    engine.setDelegate(&game->app_);
+    game->runner_ = std::make_unique<Runner>(std::move(context));
+    return game;
+}
+
+ScriptedGame::~ScriptedGame() {
+    runner_.reset();
+    // The player data belongs to this run of the app; the next run loads it again.
+    PlayerData::destroyInstance();
+    if (engine_) engine_->setDelegate(nullptr);
+}
+
+int runWindowGame(const LaunchOptions& options, bool stats) {
+    const std::string folder = windowSaveFolder(options);
+    eng::SdlOptions sdl;
+    sdl.assets = options.assets;
+    sdl.writable = folder;
+    eng::SdlError why;
+    auto engine = eng::makeSdlEngine(sdl, &why);
+    if (!engine) return why.exitStatus != 0 ? why.exitStatus : 1;
+    engine->setStore(eng::openStore(folder));
+    applySettings(*engine, options);
+    engine->random().reseed(options.seed ? *options.seed : std::random_device{}());
+
+#ifdef __ANDROID__
+    engine->setHost(std::make_unique<NativeLauncherHost>());
+#else
+    std::string noScheduler;
+    auto scheduler = makeSystemReminderScheduler(&noScheduler);
+    if (!scheduler) eng::log::info("reminders are kept in {} and not shown: {}", folder, noScheduler);
+    eng::Engine* e = engine.get();
+    engine->setHost(std::make_unique<DesktopHost>(folder, [e] { return e->clock().now(); }, std::move(scheduler)));
+#endif
+    const eng::Settings& settings = engine->settings();
+    engine->setAds(std::make_unique<DesktopAds>(settings.get(SceneManager::AD_BANNER_KEY),
+                                                settings.get(SceneManager::AD_BANNER_SPOT)));
+    engine->setUrls(eng::makeDesktopUrlOpener());
+
+    AppMain app;
+    engine->setDelegate(&app);
+    app.applicationDidFinishLaunching();
+    eng::RunOptions run;
+    run.stats = stats;
+    const int status = eng::runWindow(*engine, run);
+    engine->setDelegate(nullptr);
+    PlayerData::destroyInstance();
+    return status;
+}
