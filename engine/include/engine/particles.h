@@ -20,6 +20,8 @@ struct ParticleDefinition {
     float speed = 100, speedVar = 0;
     float angle = 90, angleVar = 0;  // degrees, 0 = right, 90 = up
     Vec2 gravity;
+    float radialAccel = 0, radialAccelVar = 0;         // along the line from the emitter outwards
+    float tangentialAccel = 0, tangentialAccelVar = 0; // across it
     Vec2 positionVar;
     float startSize = 32, startSizeVar = 0, endSize = 32, endSizeVar = 0;
     float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0;
@@ -60,18 +62,20 @@ public:
         float radialAccel = 0, tangentialAccel = 0;
         float size = 0, deltaSize = 0, rotation = 0, deltaRotation = 0;
         Color4F color, deltaColor;
-        float timeToLive = 0;
+        double timeToLive = 0;   // seconds left
     };
     const std::vector<Particle>& particles() const { return particles_; }
 
 private:
     void emit();
+    std::string name_;            // the definition's path, part of the random stream's salt
     ParticleDefinition def_;
     Ptr<Texture> texture_;
     std::vector<Particle> particles_;
+    std::vector<Vertex> batch_;   // reused between frames
     Random rng_;
-    float elapsed_ = 0;
-    float emitCounter_ = 0;
+    double elapsed_ = 0;
+    double emitCounter_ = 0;      // particles owed by the emission rate
     bool active_ = true;
     bool autoRemove_ = false;
 };

@@ -4,6 +4,7 @@
 // it is enabled, and the touch is inside its transformed box.
 #include "engine/label.h"
 #include "engine/node.h"
+#include "engine/touch.h"
 
 #include <functional>
 #include <string>
@@ -22,8 +23,10 @@ public:
     const char* kind() const override { return "Widget"; }
     void setTouchEnabled(bool on);
     bool isTouchEnabled() const { return touchEnabled_; }
-    void setEnabled(bool on) { enabled_ = on; }
+    virtual void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
+    // Whether a touch this widget claims is kept from the listeners behind it (default: yes).
+    void setSwallowTouches(bool on);
     // Touch inside the transformed box of this widget (design coordinates).
     bool hitTest(Vec2 world) const;
     using TouchCallback = std::function<void(Node* sender, TouchPhase phase)>;
@@ -38,6 +41,8 @@ protected:
     virtual void onTouchCancelled(const Touch& t);
     virtual void setHighlighted(bool h) { highlighted_ = h; }
     bool canTouch(Vec2 world) const;
+    // Tells the listener; the listener may remove this widget.
+    void sendTouchEvent(TouchPhase phase);
     TouchCallback touchCallback_;
     bool touchEnabled_ = false;
     bool enabled_ = true;
@@ -59,11 +64,13 @@ public:
     // Optional caption.
     void setTitleText(const std::string& text, const std::string& font = {}, float size = 24);
     Label* getTitleLabel() const { return title_; }
+    void setEnabled(bool on) override;
 
 protected:
     void setHighlighted(bool h) override;
 
 private:
+    void refresh();
     Sprite* normal_ = nullptr;
     Sprite* pressed_ = nullptr;
     Sprite* disabled_ = nullptr;
@@ -112,6 +119,10 @@ public:
     void addEventListener(std::function<void(PageView* sender)> cb) { pageCallback_ = std::move(cb); }
     void setContentSize(Size s) override;
     void update(float dt) override;
+    void onEnter() override;
+    // Horizontal offset of the pages (0 on the first page, -width per page turned).
+    float getScrollOffset() const { return offset_; }
+    bool isScrolling() const { return sliding_; }
 
 protected:
     bool onTouchBegan(const Touch& t) override;
@@ -122,12 +133,17 @@ protected:
 private:
     void layoutPages();
     void changePage(int index, bool slide);
+    void applyOffset();
     Node* inner_ = nullptr;
     std::vector<Layout*> pages_;
     int current_ = 0;
     float threshold_ = 100;
     float offset_ = 0;      // current horizontal scroll offset of the inner container
     float target_ = 0;
+    float slideFrom_ = 0;
+    float slideTime_ = 0;
+    float dragStartOffset_ = 0;
+    bool sliding_ = false;
     bool dragging_ = false;
     std::function<void(PageView*)> pageCallback_;
 };
@@ -225,6 +241,10 @@ public:
     // The open box, if any (the director routes text input to it).
     static EditBox* active();
     void onExit() override;
+    // The label that shows the text (or the placeholder).
+    Label* label() const { return label_; }
+    ReturnType getReturnType() const { return returnType_; }
+    const std::string& getComposition() const { return composition_; }
 
 protected:
     bool onTouchBegan(const Touch& t) override;
@@ -232,6 +252,8 @@ protected:
 
 private:
     void refreshLabel();
+    void handleInput(const InputEvent& e);
+    void finish(bool confirmed);
     std::string text_;
     std::string placeholder_;
     std::string composition_;
@@ -243,6 +265,7 @@ private:
     Label* label_ = nullptr;
     Color3B fontColor_{255, 255, 255};
     Color3B placeholderColor_{160, 160, 160};
+    Ptr<TouchListener> outsideListener_;   // closes the box on a touch elsewhere
 };
 
 } // namespace ui
