@@ -73,7 +73,10 @@ Mix_Chunk* SdlAudio::effect(const std::string& path) {
     Mix_Chunk* chunk = nullptr;
     if (auto bytes = files_.read(path)) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-        chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // decoded at once: the bytes may go
+        // Decoded at once, so the bytes may go. Closed here: SDL_mixer 2.6 leaks the stream of a
+        // sound it cannot decode when asked to close it itself.
+        chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
         if (!chunk) log::warn("audio: cannot play effect '{}': {}", path, Mix_GetError());
     }
     effects_[path] = chunk;  // a bad file is tried once

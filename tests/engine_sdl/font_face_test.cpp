@@ -1,0 +1,89 @@
+// The game's fonts resolve to the Simplified Chinese face of Noto Sans CJK, and every letter the
+// game shows has a glyph in it.
+#include "offscreen_fixture.h"
+
+#include "engine/log.h"
+
+#include <string_view>
+#include <vector>
+
+namespace eng::testing {
+namespace {
+
+const std::string kFonts = std::string(TAPSTORY_ASSETS) + "/fonts/";
+
+struct FaceCase {
+    std::string path;
+    const char* style;
+};
+
+TEST(FontFaces, EveryGameFontIsTheSimplifiedChineseFace) {
+    const FaceCase cases[] = {
+        {kFonts + "rounded-mplus-1c-medium.ttf", "Regular"},
+        {kFonts + "rounded-mplus-1c-heavy.ttf", "Bold"},
+        {kFonts + "rounded-mplus-1m-bold.ttf", "Bold"},
+        {"", "Regular"},  // the system font
+        // Without the made files the same faces come from the system's collections.
+        {"/nonexistent/fonts/rounded-mplus-1c-medium.ttf", "Regular"},
+        {"/nonexistent/fonts/rounded-mplus-1c-heavy.ttf", "Bold"},
+        // A collection opened by its path gives its SC face, never its first (Japanese) one.
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "Regular"},
+    };
+    for (const FaceCase& c : cases) {
+        FontFace f = resolveFontFace(c.path);
+        EXPECT_EQ(f.family, "Noto Sans CJK SC") << c.path << " -> " << f.file << " #" << f.index;
+        EXPECT_EQ(f.style, c.style) << c.path;
+    }
+}
+
+std::vector<std::string>* g_warnings = nullptr;
+void collect(log::Level l, std::string_view text) {
+    if (l >= log::Level::Warn && g_warnings) g_warnings->emplace_back(text);
+}
+
+using GameGlyphs = Offscreen;
+
+TEST_F(GameGlyphs, SymbolsAndChineseAllHaveGlyphs) {
+    // Full-width punctuation and the symbols of the game's texts, and some of its Chinese.
+    const std::u32string letters = U"★☆♪▼・！？。，、：；（）「」『』…～♥♡→←↑↓●○◆■□▲△※×"
+                                   U"你好世界的我们故事在天边花店命运之日战斗升级胜利";
+    std::vector<std::string> warnings;
+    g_warnings = &warnings;
+    log::setSink(collect);
+    for (const char* file : {"fonts/rounded-mplus-1c-medium.ttf", "fonts/rounded-mplus-1c-heavy.ttf", ""}) {
+        for (float outline : {0.0f, 2.0f}) {
+            FontSpec spec{file, 30, outline};
+            for (char32_t c : letters) {
+                Glyph g = engine_->platform().glyph(spec, c);
+                EXPECT_TRUE(g.texture && g.width > 0 && g.height > 0) << file << " U+" << std::hex << uint32_t(c);
+                EXPECT_GT(engine_->platform().advance(spec, c), 0) << file << " U+" << std::hex << uint32_t(c);
+            }
+        }
+    }
+    log::setSink(nullptr);
+    g_warnings = nullptr;
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+TEST_F(GameGlyphs, MetricsAreInDesignUnitsAndOutlinesKeepThePen) {
+    Platform& p = engine_->platform();
+    const FontSpec plain{"fonts/rounded-mplus-1c-medium.ttf", 40, 0}, outlined{plain.file, 40, 3};
+    FontMetrics m = p.metrics(plain);
+    EXPECT_NEAR(m.lineHeight, 58, 3);  // the face's line gap at 40
+    EXPECT_GT(m.ascent, 30);
+    EXPECT_NEAR(p.advance(plain, U'中'), 40, 1);  // a wide letter advances by the size
+    EXPECT_NEAR(p.advance(plain, U'中'), p.advance(outlined, U'中'), 0.01);
+    // The outline glyph is the plain one grown by the outline on every side.
+    for (char32_t c : {U'中', U'A', U'g', U'★'}) {
+        Glyph a = p.glyph(plain, c), b = p.glyph(outlined, c);
+        EXPECT_NEAR(b.bearingX, a.bearingX - 3, 1.01) << uint32_t(c);
+        EXPECT_NEAR(b.bearingY, a.bearingY - 3, 1.01) << uint32_t(c);
+        EXPECT_NEAR(b.width, a.width + 6, 1.01) << uint32_t(c);
+        EXPECT_NEAR(b.height, a.height + 6, 1.01) << uint32_t(c);
+    }
+    EXPECT_FALSE(p.glyph(plain, U' ').texture);  // blanks have no picture
+    EXPECT_FALSE(p.glyph(plain, U'\n').texture);
+}
+
+} // namespace
+} // namespace eng::testing
