@@ -14,6 +14,7 @@ struct ActionManager::Impl {
         Ptr<Action> action;
         uint32_t run;     // the action's run when added: a later run makes this entry stale
         uint64_t epoch;   // frame epoch when added: first stepped in a later frame
+        double time = 0;  // since its first step, in double so that frames add up exactly
     };
     std::vector<Entry> entries;
     uint64_t epoch = 0;
@@ -46,7 +47,7 @@ Action* ActionManager::add(Node* n, std::shared_ptr<Action> a) {
     a->started_ = false;
     n->actions_.push_back(a.get());
     Action* raw = a.get();
-    impl_->entries.push_back({std::move(a), raw->run_, impl_->epoch});
+    impl_->entries.push_back({std::move(a), raw->run_, impl_->epoch, 0});
     return raw;
 }
 
@@ -90,7 +91,6 @@ void ActionManager::beginFrame() { ++impl_->epoch; }
 void ActionManager::tick(double dt) {
     Impl& m = *impl_;
     m.ticking = true;
-    const float step = static_cast<float>(dt);
     // Actions run during this tick are appended and wait for the next frame.
     const std::size_t count = m.entries.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -104,7 +104,8 @@ void ActionManager::tick(double dt) {
             a->start(n);
             if (a->owner_ != n || a->run_ != run) continue;
         }
-        a->step(step);
+        m.entries[i].time += dt;
+        a->advanceTo(m.entries[i].time);
         if (a->owner_ == n && a->run_ == run && a->isDone()) remove(n, a);
     }
     m.ticking = false;

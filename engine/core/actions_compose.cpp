@@ -14,6 +14,10 @@ namespace eng {
 namespace {
 
 constexpr double kEps = IntervalAction::kEpsilon;
+
+// Time inside a part: a hair past its start (rounding) counts as its start, so a part that
+// begins on a frame leaves the node exactly as the previous part did.
+double partTime(double t) { return t < kEps ? 0.0 : t; }
 constexpr float kForever = std::numeric_limits<float>::infinity();
 
 std::vector<Ptr<Action>> cloneAll(const std::vector<Ptr<Action>>& v) {
@@ -96,7 +100,7 @@ private:
                 if (!target_) return;
             }
             if (time < end - kEps) {
-                part->advanceTo(std::max(0.0, time - begin));
+                part->advanceTo(partTime(time - begin));
                 return;
             }
             part->advanceTo(time - begin);
@@ -146,7 +150,7 @@ private:
             if (!running_[i]) continue;
             Action* part = parts_[i].get();
             const double d = part->duration();
-            part->advanceTo(std::max(0.0, time));
+            part->advanceTo(partTime(time));
             if (!target_) return;
             if (time >= d - kEps) {
                 running_[i] = 0;
@@ -191,7 +195,7 @@ private:
             }
             const double local = time - d * done_;
             if (local < d - kEps) {
-                inner_->advanceTo(std::max(0.0, local));
+                inner_->advanceTo(partTime(local));
                 return;
             }
             inner_->advanceTo(local);
@@ -214,34 +218,14 @@ public:
     void start(Node* target) override {
         Action::start(target);
         local_ = 0;
+        total_ = 0;
         innerStarted_ = false;
     }
-    void step(float dt) override {
-        // The time inside the current round; it may dip a hair below zero after a round ends
-        // early within the tolerance, which keeps later rounds on exact frames.
-        local_ += static_cast<double>(dt);
-        const double d = inner_->duration();
-        // Bounded: a round of no duration runs once per frame.
-        for (int rounds = 0; rounds < 1000; ++rounds) {
-            if (!innerStarted_) {
-                inner_->start(target_);
-                innerStarted_ = true;
-                if (!target_) return;
-            }
-            if (d > 0 && local_ < d - kEps) {
-                inner_->advanceTo(std::max(0.0, local_));
-                return;
-            }
-            inner_->advanceTo(std::max(0.0, local_));
-            if (!target_) return;
-            inner_->stop();
-            innerStarted_ = false;
-            if (d <= 0) {
-                local_ = 0;
-                return;
-            }
-            local_ -= d;
-        }
+    void step(float dt) override { advanceBy(static_cast<double>(dt)); }
+    void advanceTo(double elapsed) override {
+        const double dt = elapsed - total_;
+        total_ = elapsed;
+        advanceBy(dt);
     }
     bool isDone() const override { return false; }
     void stop() override {
@@ -257,8 +241,37 @@ public:
     }
 
 private:
+    void advanceBy(double dt) {
+        // The time inside the current round; it may dip a hair below zero after a round ends
+        // early within the tolerance, which keeps later rounds on exact frames.
+        local_ += dt;
+        const double d = inner_->duration();
+        // Bounded: a round of no duration runs once per frame.
+        for (int rounds = 0; rounds < 1000; ++rounds) {
+            if (!innerStarted_) {
+                inner_->start(target_);
+                innerStarted_ = true;
+                if (!target_) return;
+            }
+            if (d > 0 && local_ < d - kEps) {
+                inner_->advanceTo(partTime(local_));
+                return;
+            }
+            inner_->advanceTo(partTime(local_));
+            if (!target_) return;
+            inner_->stop();
+            innerStarted_ = false;
+            if (d <= 0) {
+                local_ = 0;
+                return;
+            }
+            local_ -= d;
+        }
+    }
+
     Ptr<Action> inner_;
     double local_ = 0;
+    double total_ = 0;   // time given to advanceTo so far
     bool innerStarted_ = false;
 };
 

@@ -32,6 +32,9 @@ struct Director::Impl {
     std::vector<Touch> touches;   // touches down, by id
     std::vector<Ptr<Node>> graveyard, releasing;
 
+    // Before the middle of the fade (a hair short of it counts as the middle).
+    bool firstHalf() const { return fading && fadeElapsed < fadeDuration / 2.0 - kEpsilon; }
+
     Touch* findTouch(int id) {
         for (auto& t : touches)
             if (t.id == id) return &t;
@@ -122,8 +125,8 @@ float Director::transitionOverlay() const {
     if (!m.fading) return 0;
     const double t = std::clamp(m.fadeElapsed / m.fadeDuration, 0.0, 1.0);
     // First half: the old scene goes into the colour (nothing but the colour without one).
-    if (t < 0.5) return m.outgoing ? static_cast<float>(2 * t) : 1.0f;
-    return static_cast<float>(2 * (1 - t));
+    if (m.firstHalf()) return m.outgoing ? static_cast<float>(2 * t) : 1.0f;
+    return static_cast<float>(std::min(1.0, 2 * (1 - t)));
 }
 
 Color3B Director::transitionColor() const { return impl_->fadeColor; }
@@ -208,8 +211,7 @@ void Director::draw() {
     if (!r) return;
     Impl& m = *impl_;
     r->beginFrame({0, 0, 0, 255});
-    const bool firstHalf = m.fading && m.fadeElapsed < m.fadeDuration / 2;
-    Scene* shown = firstHalf ? m.outgoing.get() : m.running.get();
+    Scene* shown = m.firstHalf() ? m.outgoing.get() : m.running.get();
     if (shown) shown->visit(*r, DrawState{});
     const float overlay = transitionOverlay();
     if (overlay > 0) {

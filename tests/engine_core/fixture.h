@@ -15,6 +15,32 @@
 
 namespace eng::testing {
 
+// Remembers every batch of triangles drawn.
+class RecordingRenderer : public Renderer {
+public:
+    struct Batch {
+        const Texture* texture;
+        std::vector<Vertex> vertices;
+    };
+    void beginFrame(Color4B) override { ++frames; }
+    void drawTriangles(const Texture* texture, const Vertex* v, int count, BlendMode) override {
+        batches.push_back({texture, std::vector<Vertex>(v, v + count)});
+    }
+    void endFrame() override {}
+    int frames = 0;
+    std::vector<Batch> batches;
+};
+
+// The null platform with a renderer, for tests that look at what is drawn.
+class DrawingPlatform : public NullPlatform {
+public:
+    explicit DrawingPlatform(RecordingRenderer* r) : renderer_(r) {}
+    Renderer* renderer() override { return renderer_; }
+
+private:
+    RecordingRenderer* renderer_;
+};
+
 // Log lines written while a LogCapture lives.
 class LogCapture {
 public:
