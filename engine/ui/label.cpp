@@ -221,8 +221,12 @@ void Label::draw(Renderer& r, const DrawState& s) {
     updateLayout();
     if (codepoints_.empty()) return;
     Platform& platform = engine().platform();
-    const FontSpec outlineFont{font_.file, font_.size, outlineWidth_};
-    if (outlineWidth_ > 0 && outlineColor_.a > 0) drawPass(r, s, platform, outlineFont, outlineColor_);
+    if (outlineWidth_ > 0 && outlineColor_.a > 0) {
+        // Kept between frames: building it anew would copy the font's path every frame.
+        if (outlineFont_.file != font_.file || outlineFont_.size != font_.size || outlineFont_.outline != outlineWidth_)
+            outlineFont_ = FontSpec{font_.file, font_.size, outlineWidth_};
+        drawPass(r, s, platform, outlineFont_, outlineColor_);
+    }
     drawPass(r, s, platform, font_, textColor_);
 }
 

@@ -117,7 +117,7 @@ void PageView::update(float dt) {
 }
 
 bool PageView::onTouchBegan(const Touch& t) {
-    if (pages_.empty()) return false;
+    if (pages_.empty() || dragging_) return false;   // one finger turns the pages
     dragging_ = true;
     sliding_ = false;
     dragStartOffset_ = offset_;

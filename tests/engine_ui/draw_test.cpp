@@ -1,5 +1,6 @@
 // What labels and particle systems hand to the renderer: a platform with glyph pictures and a
 // renderer that writes every batch down.
+#include "allocation_counter.h"
 #include "engine/headless.h"
 #include "engine/label.h"
 #include "engine/particles.h"
@@ -104,6 +105,30 @@ TEST_F(LabelDrawTest, LettersDrawWithTheirOwnStateAndTheLabelsOpacity) {
     l->disableOutline();
     l->getLetter(1)->setVisible(true);
     EXPECT_EQ(draw(*l).size(), 3u);
+}
+
+// Counts draw calls only, so that the counting itself allocates nothing.
+class CountingRenderer : public eng::Renderer {
+public:
+    void beginFrame(Color4B) override {}
+    void drawTriangles(const eng::Texture*, const eng::Vertex*, int, eng::BlendMode) override { ++calls; }
+    void endFrame() override {}
+    int calls = 0;
+};
+
+TEST_F(LabelDrawTest, AStaticLabelDrawsWithoutAllocating) {
+    auto l = eng::Label::createWithTTF("第一行 with a font\n第二行", "fonts/a-font-with-a-long-file-name.ttf", 20,
+                                       eng::Size(300, 0), eng::HAlign::Center);
+    l->enableOutline({0, 0, 0, 255}, 2);
+    l->getLetter(3)->setOpacity(100);
+    CountingRenderer r;
+    l->draw(r, {});   // the first frame may set things up
+    const int perFrame = r.calls;
+    EXPECT_GT(perFrame, 0);
+    uitest::CountAllocations counter;
+    for (int i = 0; i < 10; ++i) l->draw(r, {});
+    EXPECT_EQ(counter.count(), 0);
+    EXPECT_EQ(r.calls, perFrame * 11);
 }
 
 TEST(ParticleDrawTest, ParticlesStayWhereBornUnlessTheyFollowTheEmitter) {

@@ -76,6 +76,7 @@ private:
     Color4B textColor_{255, 255, 255, 255};
     Color4B outlineColor_{0, 0, 0, 0};
     float outlineWidth_ = 0;
+    FontSpec outlineFont_;             // the outline's style, made when first drawn
     Size dimensions_;
     float maxLineWidth_ = 0;
     float lineHeight_ = 0;
