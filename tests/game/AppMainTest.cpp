@@ -232,4 +232,24 @@ TEST_F(AppMainTest, ForegroundRestartsTheFramesAndResumesTheMusicOnlyWhenSwitche
     }
 }
 
+// The shipped tables hold a reminder line of every character for every reminder.
+TEST_F(AppMainTest, ShippedTablesGiveEveryCharacterItsFourReminders) {
+    stop();
+    eng::HeadlessOptions o;
+    o.assets = TAPSTORY_ASSETS;
+    o.saveDir = saveDir_.path();
+    engine_ = eng::makeHeadlessEngine(o);
+    PlayerData* p = PlayerData::getInstance();
+    EXPECT_EQ(p->needExp, 20) << "the first stage's target";
+    p->storyId = 1;
+    for (int chara = 0; chara <= 11; ++chara) {
+        p->charaId = chara;
+        AppMain::checkLocalNotifications();
+        const auto calls = host().take();
+        ASSERT_EQ(calls.size(), 5u) << "character " << chara;
+        for (std::size_t i = 1; i < calls.size(); ++i)
+            EXPECT_FALSE(calls[i].text1.empty()) << chara;
+    }
+}
+
 } // namespace
