@@ -1,0 +1,5 @@
+#include "scenes/PopupParams.h"
+
+eng::Ptr<PopupParams> PopupParams::create() {
+    return eng::make<PopupParams>();
+}

@@ -1,0 +1,208 @@
+#include "scenes/Tutorial.h"
+
+#include "core/SceneManager.h"
+#include "core/SoundManager.h"
+#include "core/Utility.h"
+#include "data/AppData.h"
+#include "data/PlayerData.h"
+#include "engine/director.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "scenes/Base.h"
+#include "scenes/PopupParams.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+namespace {
+
+constexpr eng::Color3B kGrey{40, 40, 40};
+constexpr eng::Color4B kPageDim{30, 30, 30, 170};
+constexpr int kCloseZ = 999999;
+constexpr int kRewardTutorial = 5;
+constexpr int kRewardItems = 10;
+constexpr double kItemClockSetBack = 100000;
+
+void setArrowVisible(eng::ui::Button* arrow, bool visible) {
+    if (!arrow) return;
+    arrow->setVisible(visible);
+    if (!visible) arrow->setColor(eng::Color3B::white()); // never comes back tinted
+}
+
+} // namespace
+
+Tutorial* Tutorial::showTutorial(Base* screen, int tutorialId, int pageCount, const std::string& closeEvent) {
+    if (!screen) return nullptr;
+    auto tutorial = create();
+    tutorial->screen = screen;
+    tutorial->pageCount = pageCount < 1 ? 1 : pageCount;
+    tutorial->closeEvent = closeEvent;
+    tutorial->setUpTutorial(tutorialId);
+    screen->addChild(tutorial, TUTORIAL_Z, TUTORIAL_TAG);
+    return tutorial.get();
+}
+
+Tutorial* Tutorial::of(const Base* screen) {
+    return screen ? dynamic_cast<Tutorial*>(screen->getChildByTag(TUTORIAL_TAG)) : nullptr;
+}
+
+std::string Tutorial::pagePicture(int tutorialId, int page) {
+    // Tutorial 6 is the fever time: the two pages of tutorial 3, then the page of tutorial 4.
+    if (tutorialId == 6) {
+        if (page <= 2) return fmt::format("Images/tutorial_3_{}.png", page);
+        return "Images/tutorial_4_1.png";
+    }
+    return fmt::format("Images/tutorial_{}_{}.png", tutorialId, page);
+}
+
+bool Tutorial::init() {
+    if (!eng::Node::init()) return false;
+    visibleSize = eng::engine().director().getVisibleSize();
+    return true;
+}
+
+void Tutorial::setUpTutorial(int id) {
+    tutorialId = id;
+    const float w = visibleSize.width, h = visibleSize.height;
+
+    auto view = eng::ui::PageView::create();
+    view->setTouchEnabled(true);
+    view->setContentSize({w, h});
+    view->setCustomScrollThreshold(SCROLL_THRESHOLD);
+    addChild(view);
+    pageView = view.get();
+
+    closeButton = Utility::createCloseButton(this, "Images/btn_close.png", "Images/btn_close.png",
+                                             [this](eng::Node* sender) { menu1Callback(sender); }, kCloseZ, 0);
+    closeButton->setPosition(w / 2, 135);
+    // Outside the help screen a book of several pages must be read to its end.
+    if (pageCount != 1 && AppData::getInt(SAVED_KEY_NOW_SCENE) != SceneManager::SCENE_HELP) setCloseEnabled(false);
+
+    for (int i = 0; i < pageCount; ++i) {
+        auto page = eng::ui::Layout::create();
+        page->setContentSize({w, h});
+        auto dim = eng::LayerColor::create(kPageDim, w, h);
+        dim->setIgnoreAnchorPointForPosition(false);
+        dim->setAnchorPoint({0.5f, 0.5f});
+        dim->setPosition(w / 2, h / 2);
+        page->addChild(dim);
+        auto picture = eng::ui::ImageView::create(pagePicture(tutorialId, i + 1));
+        picture->setPosition(w / 2, h / 2);
+        page->addChild(picture);
+        pageView->insertPage(page, i);
+    }
+
+    auto next = eng::ui::Button::create("Images/btn_tutorial_right.png", "Images/btn_tutorial_right.png");
+    next->setPosition(540, 500);
+    next->setTouchEnabled(true);
+    next->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase type) { touchEvent(sender, type); });
+    addChild(next, 1, NEXT_TAG);
+    nextButton = next.get();
+    if (pageCount == 1) nextButton->setVisible(false);
+
+    auto prev = eng::ui::Button::create("Images/btn_tutorial_right.png", "Images/btn_tutorial_right.png");
+    prev->setScale(-1, 1);
+    prev->setPosition(100, 500);
+    prev->setVisible(false);
+    prev->setTouchEnabled(true);
+    prev->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase type) { touchEvent(sender, type); });
+    addChild(prev, 2, PREV_TAG);
+    prevButton = prev.get();
+
+    pageView->addEventListener([this](eng::ui::PageView* sender) { pageviewCallBack(sender); });
+}
+
+void Tutorial::setCloseEnabled(bool on) {
+    closeButton->setColor(on ? eng::Color3B::white() : kGrey);
+    closeButton->setEnabled(on);
+}
+
+bool Tutorial::isCloseEnabled() const {
+    return closeButton && closeButton->isEnabled();
+}
+
+int Tutorial::currentPage() const {
+    return pageView ? pageView->getCurrentPageIndex() : 0;
+}
+
+void Tutorial::pageviewCallBack(eng::ui::PageView* sender) {
+    const int i = sender ? sender->getCurrentPageIndex() : currentPage();
+    eng::log::info("PageView Index:{}", i);
+    if (i + 1 == pageCount) {
+        setCloseEnabled(true);
+        setArrowVisible(nextButton, false);
+        if (pageCount > 1) setArrowVisible(prevButton, true);
+    } else if (i == 0) {
+        setArrowVisible(prevButton, false);
+        if (pageCount != 1) setArrowVisible(nextButton, true);
+    } else {
+        setArrowVisible(prevButton, true);
+        setArrowVisible(nextButton, true);
+    }
+    eng::log::info("pageviewCallBack");
+}
+
+void Tutorial::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
+    auto* button = dynamic_cast<eng::ui::Button*>(sender);
+    if (!button) return;
+    switch (type) {
+    case eng::ui::TouchPhase::Began: {
+        SoundManager::playSE("se_btn_positive");
+        button->setColor(kGrey);
+        const int last = pageCount - 1;
+        if (button->getTag() == PREV_TAG) {
+            const int to = std::max(0, currentPage() - 1);
+            pageView->scrollToPage(to);
+            if (to == 0) setArrowVisible(prevButton, false);
+            setArrowVisible(nextButton, true);
+        } else if (button->getTag() == NEXT_TAG) {
+            const int to = std::min(last, currentPage() + 1);
+            pageView->scrollToPage(to);
+            if (to == last) setArrowVisible(nextButton, false);
+            setArrowVisible(prevButton, true);
+        }
+        break;
+    }
+    case eng::ui::TouchPhase::Moved:
+        break;
+    case eng::ui::TouchPhase::Ended:
+        eng::log::info("TouchEventType::ENDED");
+        button->setColor(eng::Color3B::white());
+        break;
+    case eng::ui::TouchPhase::Cancelled:
+        button->setColor(eng::Color3B::white());
+        break;
+    }
+}
+
+void Tutorial::menu1Callback(eng::Node* /*sender*/) {
+    if (!getParent()) return; // already closed
+    eng::log::info("Tutorial::menu1Callback");
+    SoundManager::playSE("se_btn_negative");
+    auto keep = self();       // the screen's handler may do anything, removing us included
+    if (!closeEvent.empty() && screen) screen->eventFromView(closeEvent, nullptr);
+    removeFromParent();
+    grantCompletionReward();
+}
+
+void Tutorial::grantCompletionReward() {
+    const int platform = Utility::getPlatForm();
+    const bool ios = platform == 4 || platform == 5;
+    if (!ios || !screen || std::string_view(screen->screenName()) != "MainScene" || tutorialId != kRewardTutorial)
+        return;
+    auto p = PopupParams::create();
+    p->message = "教程完成奖励\n\n道具最大出现数量+10♪";
+    p->positiveLabel = "OK";
+    p->buttonCount = 1;
+    screen->showPopup(p.get());
+
+    PlayerData* player = PlayerData::getInstance();
+    player->enemyBornMaxCount += kRewardItems;
+    player->lastItemBornTime = static_cast<int>(eng::engine().clock().now() - kItemClockSetBack);
+    PlayerData::save();
+}
+
+void Tutorial::dump(nlohmann::json& out) const {
+    out = {{"id", tutorialId}, {"page", currentPage() + 1}, {"pages", pageCount}, {"closeEnabled", isCloseEnabled()}};
+}

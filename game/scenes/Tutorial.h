@@ -1,0 +1,70 @@
+#pragma once
+// A full-screen picture book laid over a screen: tutorial pictures leafed through by swiping or
+// with the arrows, and a close button. Outside the help screen a book of several pages can only be
+// closed on its last page. Closing sends the close event to the screen that opened it; closing
+// tutorial 5 on the home screen on iPhone or iPad grants the tutorial reward.
+//
+// A screen opens one with
+//     isTutorial = true;
+//     Tutorial::showTutorial(this, 5, 1, Tutorial::CLOSE_EVENT);
+// and clears isTutorial when eventFromView receives Tutorial::CLOSE_EVENT ("onTutorial1").
+#include "engine/menu.h"
+#include "engine/node.h"
+#include "engine/widgets.h"
+
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+class Base;
+
+class Tutorial : public eng::Node {
+public:
+    static constexpr const char* CLOSE_EVENT = "onTutorial1";
+    static constexpr int TUTORIAL_Z = 66666666;
+    static constexpr int TUTORIAL_TAG = 888888;   // child of the screen
+    static constexpr int NEXT_TAG = 504;
+    static constexpr int PREV_TAG = 503;
+    static constexpr float SCROLL_THRESHOLD = 50;  // swipe distance that turns a page
+
+    // Opens tutorial `tutorialId` with `pageCount` pages over `screen`; `closeEvent` ("" for
+    // none) goes to the screen's eventFromView when the book closes. Returns the tutorial, owned
+    // by the screen.
+    static Tutorial* showTutorial(Base* screen, int tutorialId, int pageCount, const std::string& closeEvent);
+    // The tutorial on a screen, or null.
+    static Tutorial* of(const Base* screen);
+    // The picture of page `page` (from 1) of a tutorial.
+    static std::string pagePicture(int tutorialId, int page);
+
+    static eng::Ptr<Tutorial> create() { return eng::make<Tutorial>(); }
+    bool init() override;
+    const char* kind() const override { return "Tutorial"; }
+
+    // Builds the book: pages, close button, arrows.
+    void setUpTutorial(int tutorialId);
+    // The page view turned a page.
+    void pageviewCallBack(eng::ui::PageView* sender);
+    // The arrows' touch events: the page turns as soon as an arrow is touched.
+    void touchEvent(eng::Node* sender, eng::ui::TouchPhase type);
+    // The close button.
+    void menu1Callback(eng::Node* sender);
+
+    // {id, page (from 1), pages, closeEnabled}, for dumps.
+    void dump(nlohmann::json& out) const;
+    int currentPage() const; // from 0
+    bool isCloseEnabled() const;
+
+    eng::Size visibleSize;
+    eng::Menu* closeButton = nullptr;
+    int tutorialId = 0;
+    int pageCount = 1;
+    std::string closeEvent;
+    eng::ui::Button* nextButton = nullptr;
+    eng::ui::Button* prevButton = nullptr;
+    eng::ui::PageView* pageView = nullptr;
+    Base* screen = nullptr;
+
+private:
+    void setCloseEnabled(bool on);
+    // Tutorial 5 closed on the home screen on iPhone or iPad: the reward popup and +10 items.
+    void grantCompletionReward();
+};
