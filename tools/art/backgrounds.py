@@ -1,0 +1,801 @@
+"""Full-screen backgrounds: the twelve rooms, the story places, the battle fields, and the
+title, help and gallery backdrops. All 640 x 1136, drawn soft (a light blur and haze) so that the
+characters and the interface stand out in front of them."""
+import math
+import random
+
+from PIL import ImageFilter, Image, ImageEnhance
+
+from artlib import (Canvas, Linear, Radial, alpha, catmull, ellipse_pts, heart_pts, hgrad, mix, quad, rgb,
+                    rrect_pts, save_jpg, save_png, shade, star_pts, transform, vgrad)
+from style import INK, WHITE, sparkle
+
+W, H = 640, 1136
+BG_SS = 2
+
+
+def new():
+    return Canvas(W, H, ss=BG_SS)
+
+
+def finish(c, blur=0.9, haze=0.0, haze_colour="#ffffff"):
+    img = c.result()
+    if blur:
+        img = img.filter(ImageFilter.GaussianBlur(blur))
+    if haze:
+        img = Image.blend(img, Image.new("RGBA", img.size, rgb(haze_colour)), haze)
+    return img
+
+
+# ---------------------------------------------------------------- skies
+
+SKIES = {
+    "morning": ("#bfe6ff", "#e8f6ff", "#fff4e0"),
+    "day": ("#8cc8ff", "#bfe2ff", "#eaf6ff"),
+    "sunset": ("#8a7ad8", "#ff9ab0", "#ffcf8a"),
+    "dusk": ("#5a5aa8", "#b07ac0", "#ffb0a0"),
+    "night": ("#1c1f4a", "#3a3a7a", "#6a5a9a"),
+    "heaven": ("#ffe8f4", "#fff6e0", "#ffffff"),
+}
+
+
+def sky(c, x0, y0, x1, y1, kind, rnd, stars=None, sun=True):
+    top, mid, low = SKIES[kind]
+    c.poly([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], fill=vgrad(y0, y1, top, mid, low))
+    night = kind in ("night", "dusk")
+    if kind == "night" or stars:
+        for _ in range(int((x1 - x0) * (y1 - y0) / 1800)):
+            x, y = rnd.uniform(x0, x1), rnd.uniform(y0, y0 + (y1 - y0) * 0.8)
+            r = rnd.choice((0.8, 1.0, 1.2, 1.6, 2.2))
+            c.circle(x, y, r, fill=alpha("#fffbe8", rnd.randint(150, 255)))
+        for _ in range(max(1, int((x1 - x0) / 120))):
+            sparkle(c, rnd.uniform(x0 + 10, x1 - 10), rnd.uniform(y0 + 10, y0 + (y1 - y0) * 0.6), rnd.uniform(5, 9),
+                    "#fff6c8", 230)
+    if sun:
+        if kind == "sunset":
+            c.soft_circle(x0 + (x1 - x0) * 0.35, y1 - (y1 - y0) * 0.18, 40, alpha("#fff2c0", 240), 16)
+        elif kind == "night":
+            mx, my = x0 + (x1 - x0) * 0.72, y0 + (y1 - y0) * 0.25
+            c.soft_circle(mx, my, 30, alpha("#fff6d0", 90), 20)
+            c.circle(mx, my, 22, fill="#fff6d0")
+            c.circle(mx + 9, my - 6, 19, fill=mix(top, mid, 0.4))
+        elif kind in ("morning", "day"):
+            c.soft_circle(x0 + (x1 - x0) * 0.8, y0 + (y1 - y0) * 0.22, 34, alpha("#fffbe0", 220), 20)
+    if not night:
+        for _ in range(max(1, int((x1 - x0) / 200))):
+            cloud(c, rnd.uniform(x0, x1), rnd.uniform(y0 + 20, y0 + (y1 - y0) * 0.6), rnd.uniform(0.5, 1.0),
+                  alpha("#ffffff", 220))
+
+
+def cloud(c, x, y, s, colour):
+    for dx, dy, r in ((-50, 8, 26), (-22, -8, 34), (14, -14, 38), (50, 0, 28), (0, 12, 30), (-30, 16, 22), (32, 16, 24)):
+        c.circle(x + dx * s, y + dy * s, r * s, fill=colour)
+
+
+# ---------------------------------------------------------------- rooms
+
+def wall(c, y1, top, bottom, pattern, pcol, rnd):
+    c.poly([(0, 0), (W, 0), (W, y1), (0, y1)], fill=vgrad(0, y1, top, bottom))
+    if pattern == "stripes":
+        for x in range(0, W, 64):
+            c.poly([(x, 0), (x + 26, 0), (x + 26, y1), (x, y1)], fill=pcol)
+    elif pattern == "dots":
+        for j, y in enumerate(range(20, int(y1), 46)):
+            for x in range(20 + (j % 2) * 23, W, 46):
+                c.circle(x, y, 5, fill=pcol)
+    elif pattern == "hearts":
+        for j, y in enumerate(range(30, int(y1), 70)):
+            for x in range(30 + (j % 2) * 35, W, 70):
+                c.poly(heart_pts(x, y, 9), fill=pcol)
+    elif pattern == "stars":
+        for j, y in enumerate(range(30, int(y1), 64)):
+            for x in range(30 + (j % 2) * 32, W, 64):
+                c.poly(star_pts(x, y, 9, 4.5, 5), fill=pcol)
+    elif pattern == "checks":
+        for j, y in enumerate(range(0, int(y1), 48)):
+            for x in range((j % 2) * 48, W, 96):
+                c.poly([(x, y), (x + 48, y), (x + 48, y + 48), (x, y + 48)], fill=pcol)
+    elif pattern == "panels":
+        for x in range(0, W, 160):
+            c.rrect(x + 14, 40, x + 146, y1 - 30, 10, fill=None, outline=pcol, width=4)
+    elif pattern == "lattice":
+        for x in range(0, W, 80):
+            c.poly([(x, 0), (x + 6, 0), (x + 6, y1), (x, y1)], fill=pcol)
+        for y in range(0, int(y1), 80):
+            c.poly([(0, y), (W, y), (W, y + 6), (0, y + 6)], fill=pcol)
+    # wainscot and skirting
+    c.poly([(0, y1 - 150), (W, y1 - 150), (W, y1), (0, y1)], fill=alpha(shade(bottom, -0.08), 150))
+    c.poly([(0, y1 - 154), (W, y1 - 154), (W, y1 - 146), (0, y1 - 146)], fill=alpha(WHITE, 160))
+
+
+def floor(c, y0, col, kind="wood"):
+    c.poly([(0, y0), (W, y0), (W, H), (0, H)], fill=vgrad(y0, H, shade(col, 0.12), col, shade(col, -0.12)))
+    c.poly([(0, y0), (W, y0), (W, y0 + 10), (0, y0 + 10)], fill=shade(col, -0.25))
+    if kind == "wood":
+        vx = W / 2
+        for i in range(-8, 9):
+            xb = vx + i * 120
+            xt = vx + i * 46
+            c.stroke([(xt, y0 + 10), (xb, H)], alpha(shade(col, -0.2), 120), 2)
+        for j, y in enumerate((y0 + 60, y0 + 140, y0 + 250)):
+            c.stroke([(0, y), (W, y)], alpha(shade(col, -0.15), 80), 1.5)
+    elif kind == "tatami":
+        for y in range(int(y0 + 40), H, 90):
+            c.stroke([(0, y), (W, y)], alpha(shade(col, -0.2), 120), 3)
+    elif kind == "tiles":
+        for y in range(int(y0 + 30), H, 60):
+            c.stroke([(0, y), (W, y)], alpha(WHITE, 120), 2)
+        for i in range(-8, 9):
+            c.stroke([(W / 2 + i * 40, y0 + 10), (W / 2 + i * 110, H)], alpha(WHITE, 120), 2)
+
+
+def rug(c, cx, cy, rx, ry, col, col2):
+    c.ellipse(cx, cy, rx, ry, fill=col)
+    c.ellipse(cx, cy, rx * 0.78, ry * 0.72, fill=None, outline=col2, width=5)
+    c.ellipse(cx, cy, rx * 0.5, ry * 0.45, fill=col2)
+
+
+def window(c, x0, y0, x1, y1, skyk, rnd, frame="#ffffff", curtain=None, arch=False, round_=False):
+    if round_:
+        cx, cy, r = (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2
+        c.circle(cx, cy, r + 14, fill=shade(frame, -0.1))
+        c.circle(cx, cy, r + 8, fill=frame)
+        sub = Canvas(int(x1 - x0), int(y1 - y0), ss=BG_SS)
+        sky(sub, 0, 0, x1 - x0, y1 - y0, skyk, rnd)
+        m = Image.new("L", sub.img.size, 0)
+        from PIL import ImageDraw
+        ImageDraw.Draw(m).ellipse((0, 0, sub.img.width - 1, sub.img.height - 1), fill=255)
+        c.composite(sub.img, m, 0, 0) if False else None
+        img = sub.img.copy()
+        img.putalpha(m)
+        c.img.alpha_composite(img, (int(x0 * BG_SS), int(y0 * BG_SS)))
+        c.stroke([(cx - r, cy), (cx + r, cy)], frame, 7)
+        c.stroke([(cx, cy - r), (cx, cy + r)], frame, 7)
+        return
+    c.rrect(x0 - 14, y0 - 14, x1 + 14, y1 + 14, 18 if not arch else (x1 - x0) / 2, fill=shade(frame, -0.08))
+    pts = rrect_pts(x0, y0, x1, y1, 10 if not arch else (x1 - x0) / 2 - 6)
+    sub = Canvas(W, H, ss=BG_SS)
+    sky(sub, x0, y0, x1, y1, skyk, rnd)
+    m, mx, my = c.poly_mask(pts)
+    c.composite(sub.img, m, mx, my)
+    c.stroke([((x0 + x1) / 2, y0), ((x0 + x1) / 2, y1)], frame, 8)
+    c.stroke([(x0, (y0 + y1) / 2 + 20), (x1, (y0 + y1) / 2 + 20)], frame, 8)
+    c.stroke(pts, frame, 10, closed=True)
+    c.rrect(x0 - 24, y1 + 8, x1 + 24, y1 + 26, 8, fill=shade(frame, -0.05))
+    if curtain:
+        for side in (0, 1):
+            xa = x0 - 40 if side == 0 else x1 + 40
+            xb = x0 + 30 if side == 0 else x1 - 30
+            pts = catmull([(xa, y0 - 40), (xb, y0 - 40), ((xa + xb) / 2 + (10 if side == 0 else -10), (y0 + y1) / 2),
+                           (xb - (10 if side == 0 else -10), y1 + 40), (xa, y1 + 60)], True, 8)
+            c.poly(pts, fill=vgrad(y0, y1, curtain, shade(curtain, -0.12)), outline=shade(curtain, -0.3), width=2.5)
+        c.rrect(x0 - 60, y0 - 52, x1 + 60, y0 - 36, 8, fill=shade(curtain, -0.35))
+
+
+def bed(c, x0, y0, col, blanket):
+    c.rrect(x0, y0, x0 + 300, y0 + 60, 20, fill=shade(col, -0.1), outline=shade(col, -0.35), width=3)
+    c.rrect(x0 - 10, y0 - 130, x0 + 40, y0 + 130, 20, fill=col, outline=shade(col, -0.35), width=3)
+    c.rrect(x0 + 20, y0 - 40, x0 + 300, y0 + 40, 24, fill=blanket, outline=shade(blanket, -0.3), width=3)
+    c.ellipse(x0 + 90, y0 - 42, 60, 28, fill=WHITE, outline=shade(blanket, -0.3), width=3)
+    for i in range(4):
+        c.circle(x0 + 120 + i * 44, y0 + 6, 6, fill=alpha(WHITE, 150))
+
+
+def shelf(c, x0, y0, w, h, col, rnd, items=True):
+    c.rrect(x0, y0, x0 + w, y0 + h, 12, fill=col, outline=shade(col, -0.35), width=3)
+    rows = int(h // 110)
+    for r in range(rows):
+        yy = y0 + 16 + r * (h - 20) / rows
+        c.rrect(x0 + 10, yy, x0 + w - 10, yy + (h - 20) / rows - 14, 6, fill=shade(col, -0.15))
+        if items:
+            x = x0 + 16
+            while x < x0 + w - 34:
+                bw = rnd.randint(12, 22)
+                bh = rnd.randint(44, 70)
+                hue = rnd.choice(["#ff9cc0", "#9fd3ff", "#ffe27a", "#a8f0d8", "#c7b2ff", "#ffc3a0"])
+                ybot = yy + (h - 20) / rows - 16
+                if rnd.random() < 0.15:
+                    c.circle(x + 14, ybot - 14, 14, fill="#8fd08a")
+                    c.rrect(x + 4, ybot - 12, x + 24, ybot, 4, fill="#e6a07a")
+                    x += 32
+                    continue
+                c.rrect(x, ybot - bh, x + bw, ybot, 3, fill=hue, outline=shade(hue, -0.35), width=1.5)
+                x += bw + 3
+
+
+def plant(c, x, y, s=1.0, pot="#ffb0a0", leaf="#7ed09a"):
+    for a in (-60, -30, 0, 30, 60, -80, 80):
+        pts = transform([(0, 0), (-12, -40), (0, -80), (12, -40)], x, y - 40 * s, sx=s, rot=a)
+        c.poly(catmull(pts, True, 6), fill=leaf, outline=shade(leaf, -0.35), width=2)
+    c.poly([(x - 34 * s, y - 46 * s), (x + 34 * s, y - 46 * s), (x + 26 * s, y), (x - 26 * s, y)], fill=pot,
+           outline=shade(pot, -0.35), width=2.5)
+
+
+def lamp(c, x, y, col):
+    c.stroke([(x, y), (x, y - 150)], shade(col, -0.3), 5)
+    c.poly([(x - 44, y - 150), (x + 44, y - 150), (x + 28, y - 210), (x - 28, y - 210)], fill=col,
+           outline=shade(col, -0.35), width=2.5)
+    c.ellipse(x, y, 34, 10, fill=shade(col, -0.25))
+    c.soft_circle(x, y - 160, 60, alpha("#fff4c0", 80), 30)
+
+
+def bunting(c, y, cols, sag=40):
+    pts = quad((0, y), (W / 2, y + sag * 2), (W, y), 40)
+    c.stroke(pts, "#ffffff", 3)
+    for i in range(1, 40, 3):
+        x, yy = pts[i]
+        col = cols[(i // 3) % len(cols)]
+        c.poly([(x - 16, yy), (x + 16, yy), (x, yy + 34)], fill=col, outline=shade(col, -0.3), width=1.5)
+
+
+def fairy_lights(c, y, rnd, sag=50):
+    pts = quad((0, y), (W / 2, y + sag * 2), (W, y), 48)
+    c.stroke(pts, alpha("#6a5a6a", 160), 2)
+    for i in range(1, 48, 2):
+        x, yy = pts[i]
+        col = rnd.choice(["#fff2a0", "#ffc0d8", "#c0e8ff", "#d8ffc8"])
+        c.soft_circle(x, yy + 8, 10, alpha(col, 150), 6)
+        c.circle(x, yy + 8, 4.5, fill=col)
+
+
+def frame_pic(c, x, y, w, h, col, inner):
+    c.rrect(x, y, x + w, y + h, 6, fill=col, outline=shade(col, -0.35), width=2.5)
+    c.rrect(x + 8, y + 8, x + w - 8, y + h - 8, 4, fill=inner)
+    c.poly(heart_pts(x + w / 2, y + h / 2, min(w, h) * 0.22), fill=alpha(WHITE, 200))
+
+
+def clock(c, x, y, r, col):
+    c.circle(x, y, r, fill=WHITE, outline=col, width=6)
+    c.stroke([(x, y), (x, y - r * 0.6)], shade(col, -0.3), 4)
+    c.stroke([(x, y), (x + r * 0.45, y + r * 0.1)], shade(col, -0.3), 4)
+
+
+def desk(c, x0, y0, w, col):
+    c.rrect(x0, y0, x0 + w, y0 + 24, 8, fill=col, outline=shade(col, -0.35), width=3)
+    for lx in (x0 + 14, x0 + w - 34):
+        c.rrect(lx, y0 + 20, lx + 20, y0 + 170, 6, fill=shade(col, -0.1), outline=shade(col, -0.35), width=2.5)
+
+
+ROOMS = {
+    # id: wall top, wall bottom, pattern, pattern colour, floor, window sky, curtain, extras
+    0: dict(wall=("#ffe4ee", "#ffd0e0"), pattern="dots", pcol=alpha("#ffffff", 150), floor="#e8b894",
+            sky="morning", curtain="#ffb0cc", extras=["bed", "shelf_r", "bunting", "rug_pink", "frames"]),
+    1: dict(wall=("#fff0d0", "#ffd8a8"), pattern="stars", pcol=alpha("#ffffff", 140), floor="#e0a878",
+            sky="sunset", curtain="#ffc890", extras=["toys", "bunting", "rug_yellow", "clock"]),
+    2: dict(wall=("#dff3ea", "#c6e8da"), pattern="stripes", pcol=alpha("#ffffff", 90), floor="#c89870",
+            sky="day", curtain="#8fd8c0", extras=["shelf_l", "shelf_r", "lamp", "plant"]),
+    3: dict(wall=("#fff2cc", "#ffdca0"), pattern="checks", pcol=alpha("#ffffff", 80), floor="#e6b880",
+            sky="day", curtain="#ffb070", extras=["pennants", "ball", "frames", "plant"]),
+    4: dict(wall=("#f6e4d0", "#e8cdb0"), pattern="panels", pcol=alpha("#ffffff", 150), floor="#b88660",
+            sky="morning", curtain="#d8a878", extras=["counter", "cups", "lamp_hang", "plant"]),
+    5: dict(wall=("#ecdcff", "#d8c0ff"), pattern="stars", pcol=alpha("#ffffff", 130), floor="#c8a0d8",
+            sky="dusk", curtain="#c8a0ff", extras=["mirror", "fairy", "frames", "rug_lav"]),
+    6: dict(wall=("#e6faf2", "#ccf0e2"), pattern="plain", pcol=None, floor="#d8b890",
+            sky="day", curtain=None, extras=["easel", "paint", "plant", "frames"]),
+    7: dict(wall=("#fff1e4", "#f6dcc8"), pattern="lattice", pcol=alpha("#e8a890", 110), floor="#d6c08a",
+            sky="morning", curtain=None, round_window=True, floor_kind="tatami", extras=["lanterns", "vase"]),
+    8: dict(wall=("#eaf6ff", "#d4ecff"), pattern="stripes", pcol=alpha("#ffffff", 120), floor="#dfe8f0",
+            sky="day", curtain="#ffd0e0", floor_kind="tiles", extras=["bed_white", "plant", "clock"]),
+    9: dict(wall=("#3c3a6e", "#2c2a58"), pattern="panels", pcol=alpha("#8a88c8", 120), floor="#4a3a5a",
+            sky="night", curtain="#6a5ab0", extras=["city", "lamp", "sofa"], dark=True),
+    10: dict(wall=("#2a2458", "#3a2a6a"), pattern="stars", pcol=alpha("#fff2b0", 90), floor="#3e2e62",
+             sky="night", curtain=None, round_window=True, extras=["telescope", "fairy", "globe"], dark=True),
+    11: None,  # heaven: clouds instead of a room
+}
+
+
+def draw_room(cid):
+    rnd = random.Random(1000 + cid)
+    p = ROOMS[cid]
+    c = new()
+    fy = 800
+    wall(c, fy, p["wall"][0], p["wall"][1], p["pattern"], p["pcol"], rnd)
+    # window
+    if p.get("round_window"):
+        window(c, 380, 230, 590, 440, p["sky"], rnd, round_=True, frame="#c98a5a" if cid == 7 else "#6a5aa0")
+    else:
+        window(c, 390, 190, 590, 470, p["sky"], rnd, frame="#ffffff" if not p.get("dark") else "#8a88c8",
+               curtain=p["curtain"])
+    floor(c, fy, p["floor"], p.get("floor_kind", "wood"))
+    ex = p["extras"]
+    accent = p["curtain"] or "#ffb0cc"
+    if "bed" in ex:
+        bed(c, -20, 760, "#f6c8a8", "#ffc0d8")
+    if "bed_white" in ex:
+        bed(c, -20, 760, "#e8eef6", "#bfe0ff")
+    if "shelf_r" in ex:
+        shelf(c, 470, 520, 170, 300, "#f0c8a0", rnd)
+    if "shelf_l" in ex:
+        shelf(c, 0, 240, 190, 560, "#caa078", rnd)
+    if "lamp" in ex:
+        lamp(c, 520 if "shelf_r" in ex else 560, 860, "#ffe0a0")
+    if "plant" in ex:
+        plant(c, 90 if "shelf_l" not in ex else 560, 860, 1.1)
+    if "bunting" in ex:
+        bunting(c, 90, ["#ff9cc0", "#ffe27a", "#9fd3ff", "#a8f0d8"])
+    if "pennants" in ex:
+        bunting(c, 110, ["#ff8a5a", "#ffffff", "#5aa8ee"], sag=30)
+    if "fairy" in ex:
+        fairy_lights(c, 120, rnd)
+    if "frames" in ex:
+        frame_pic(c, 60, 260, 110, 140, "#ffffff", alpha(accent, 255))
+        frame_pic(c, 190, 300, 80, 80, "#ffffff", "#bfe6ff")
+    if "clock" in ex:
+        clock(c, 120, 300, 50, "#ff9cc0")
+    if "rug_pink" in ex:
+        rug(c, 320, 1000, 280, 70, "#ffc8dc", "#ffffff")
+    if "rug_yellow" in ex:
+        rug(c, 320, 1000, 280, 70, "#ffe6a0", "#ffffff")
+    if "rug_lav" in ex:
+        rug(c, 320, 1000, 280, 70, "#e0ccff", "#ffffff")
+    if "toys" in ex:
+        # a teddy bear and blocks
+        c.circle(110, 720, 60, fill="#e0a070", outline="#a06a48", width=3)
+        c.circle(110, 640, 46, fill="#e0a070", outline="#a06a48", width=3)
+        for dx in (-34, 34):
+            c.circle(110 + dx, 604, 16, fill="#e0a070", outline="#a06a48", width=3)
+        c.ellipse(110, 654, 18, 13, fill="#f6d0b0")
+        for dx in (-16, 16):
+            c.circle(110 + dx, 632, 5, fill="#4a3040")
+        c.poly(heart_pts(110, 730, 20), fill="#ff8fb8")
+        for i, col in enumerate(("#ff9cc0", "#9fd3ff", "#ffe27a")):
+            c.rrect(470 + i * 50, 790 - (i % 2) * 50, 514 + i * 50, 834 - (i % 2) * 50, 6, fill=col,
+                    outline=shade(col, -0.35), width=2.5)
+    if "ball" in ex:
+        c.circle(90, 860, 50, fill="#ffffff", outline="#e07a4a", width=4)
+        c.stroke(quad((50, 830), (90, 870), (132, 840)), "#e07a4a", 4)
+    if "counter" in ex:
+        c.rrect(-20, 560, 230, 800, 14, fill="#a8704a", outline="#6e4630", width=3)
+        c.rrect(-20, 540, 250, 580, 12, fill="#d8a878", outline="#6e4630", width=3)
+        for i in range(3):
+            c.rrect(10 + i * 70, 480, 56 + i * 70, 540, 8, fill=["#ffffff", "#ffe0c0", "#ffc8d8"][i],
+                    outline="#8a5a40", width=2.5)
+    if "cups" in ex:
+        shelf(c, 470, 520, 170, 300, "#d8a878", rnd)
+    if "lamp_hang" in ex:
+        for x in (160, 300):
+            c.stroke([(x, 0), (x, 120)], "#6e4630", 3)
+            c.poly([(x - 40, 160), (x + 40, 160), (x + 20, 120), (x - 20, 120)], fill="#ffd890", outline="#8a5a40", width=2.5)
+            c.soft_circle(x, 170, 50, alpha("#fff4c0", 110), 24)
+    if "mirror" in ex:
+        c.rrect(30, 200, 200, 520, 80, fill="#ffffff", outline="#b89ae8", width=6)
+        c.rrect(44, 214, 186, 506, 70, fill=vgrad(214, 506, "#e8f4ff", "#c8dcff"))
+        for i in range(8):
+            a = math.radians(180 + i * 25.7)
+            c.circle(115 + 96 * math.cos(a), 290 + 96 * math.sin(a), 7, fill="#fff6b0")
+        c.stroke([(70, 260), (110, 230)], alpha(WHITE, 200), 6)
+    if "easel" in ex:
+        c.stroke([(90, 880), (150, 380)], "#b8865a", 9)
+        c.stroke([(230, 880), (150, 380)], "#b8865a", 9)
+        c.rrect(50, 430, 250, 650, 6, fill="#ffffff", outline="#b8865a", width=4)
+        for x, y, r, col in ((110, 500, 30, "#ff9cc0"), (180, 540, 40, "#9fd3ff"), (130, 590, 24, "#ffe27a")):
+            c.circle(x, y, r, fill=alpha(col, 200))
+    if "paint" in ex:
+        c.ellipse(520, 900, 70, 30, fill="#f6e0c0", outline="#b8865a", width=3)
+        for i, col in enumerate(("#ff6f9f", "#5aa8ee", "#ffd24a", "#3fc4a0")):
+            c.circle(485 + i * 24, 895, 9, fill=col)
+        for x, y, col in ((420, 1050, "#ff9cc0"), (160, 1000, "#9fd3ff"), (560, 1080, "#ffe27a")):
+            c.ellipse(x, y, 30, 10, fill=alpha(col, 150))
+    if "lanterns" in ex:
+        for x, y in ((90, 180), (200, 140), (560, 120)):
+            c.stroke([(x, 0), (x, y - 40)], "#a0503a", 3)
+            c.ellipse(x, y, 34, 42, fill=vgrad(y - 42, y + 42, "#ff7a6a", "#e04a4a"), outline="#a02a2a", width=3)
+            c.rrect(x - 16, y - 48, x + 16, y - 38, 3, fill="#ffcf5a")
+            c.rrect(x - 16, y + 38, x + 16, y + 48, 3, fill="#ffcf5a")
+            c.soft_circle(x, y, 44, alpha("#ffd8a0", 70), 20)
+    if "vase" in ex:
+        c.rrect(60, 640, 240, 800, 10, fill="#a06a48", outline="#6e4630", width=3)
+        c.ellipse(150, 600, 40, 46, fill="#ffffff", outline="#5a8ad8", width=3)
+        c.stroke(quad((122, 600), (150, 630), (178, 600)), "#5a8ad8", 3)
+        for a in (-30, 0, 30):
+            x2 = 150 + 90 * math.sin(math.radians(a))
+            c.stroke(quad((150, 560), (150 + a, 500), (x2, 440)), "#6a8a4a", 3)
+            c.circle(x2, 440, 12, fill="#ff9cb0")
+    if "city" in ex:
+        pass
+    if "sofa" in ex:
+        c.rrect(-30, 640, 220, 820, 40, fill="#7a6ac8", outline="#4a3a8a", width=3)
+        c.rrect(-30, 700, 240, 820, 30, fill="#8a7ad8", outline="#4a3a8a", width=3)
+        c.rrect(60, 660, 150, 720, 20, fill="#ffc0d8", outline="#4a3a8a", width=2.5)
+    if "telescope" in ex:
+        c.stroke([(100, 880), (150, 700)], "#c8b8e8", 7)
+        c.stroke([(200, 880), (150, 700)], "#c8b8e8", 7)
+        c.poly(transform([(-20, -14), (120, -24), (120, 24), (-20, 14)], 150, 690, rot=-35), fill="#8a78d8",
+               outline="#4a3a8a", width=3)
+    if "globe" in ex:
+        c.rrect(490, 820, 590, 840, 6, fill="#c8a060")
+        c.circle(540, 760, 56, fill="#6ab0f0", outline="#c8a060", width=5)
+        c.ellipse(530, 750, 22, 30, fill="#8ad88a")
+    # warm light from the window
+    c.glow([(390, 470), (590, 470), (700, 1136), (250, 1136)], alpha("#fff6d8", 40 if not p.get("dark") else 18), 30)
+    return finish(c, blur=1.0, haze=0.06 if not p.get("dark") else 0.0)
+
+
+def heaven(sunset=False):
+    rnd = random.Random(77)
+    c = new()
+    c.fill(vgrad(0, H, "#ffd8ec", "#fff0f6", "#fff8e0", "#ffffff"))
+    # rays
+    for i in range(12):
+        a = math.radians(-90 + (i - 6) * 13)
+        c.poly([(320, -80), (320 + 1500 * math.cos(a - 0.04), -80 - 1500 * math.sin(-a + 0.04) * -1),
+                (320 + 1500 * math.cos(a + 0.04), -80 + 1500 * math.sin(a + 0.04))], fill=alpha("#ffffff", 60))
+    c.soft_circle(320, 120, 120, alpha("#fffbe0", 200), 60)
+    for j in range(6):
+        y = 420 + j * 130
+        for i in range(5):
+            cloud(c, rnd.uniform(-40, 680), y + rnd.uniform(-30, 30), rnd.uniform(1.3, 2.2),
+                  alpha(mix("#ffffff", "#ffe0ee", j / 8), 235))
+    # a far gate of light
+    c.poly(rrect_pts(250, 330, 390, 520, 70), fill=alpha("#fff6d0", 150), outline=alpha("#ffe08a", 200), width=4)
+    for _ in range(26):
+        sparkle(c, rnd.uniform(20, 620), rnd.uniform(40, 900), rnd.uniform(4, 10), "#fff6c0", 230)
+    return finish(c, blur=1.2, haze=0.0)
+
+
+# ---------------------------------------------------------------- story places
+
+def ground_strip(c, y, col, kind=None):
+    c.poly([(0, y), (W, y), (W, H), (0, H)], fill=vgrad(y, H, shade(col, 0.1), shade(col, -0.1)))
+
+
+def buildings(c, y_base, rnd, cols, lit=False, n=9, hmin=180, hmax=420):
+    x = -20
+    while x < W + 20:
+        w = rnd.randint(70, 130)
+        h = rnd.randint(hmin, hmax)
+        col = rnd.choice(cols)
+        c.rrect(x, y_base - h, x + w, y_base + 10, 8, fill=col, outline=shade(col, -0.25), width=2.5)
+        for wy in range(int(y_base - h + 24), int(y_base - 20), 42):
+            for wx in range(int(x + 14), int(x + w - 24), 30):
+                on = lit and rnd.random() < 0.6
+                c.rrect(wx, wy, wx + 16, wy + 22, 3, fill=("#fff0a0" if on else alpha(shade(col, 0.35), 230)))
+        x += w + rnd.randint(-6, 10)
+
+
+def tree(c, x, y, s, leaf="#8fd89a", trunk="#b08060", blossom=None):
+    c.rrect(x - 12 * s, y - 120 * s, x + 12 * s, y, 6, fill=trunk, outline=shade(trunk, -0.3), width=2)
+    for dx, dy, r in ((-50, -150, 60), (40, -160, 64), (0, -210, 70), (-20, -120, 50), (50, -110, 46)):
+        c.circle(x + dx * s, y + dy * s, r * s, fill=leaf if not blossom else blossom, outline=shade(leaf if not blossom else blossom, -0.2), width=2)
+    if blossom:
+        for _ in range(14):
+            pass
+
+
+def story_bg(n):
+    rnd = random.Random(500 + n)
+    c = new()
+    if n == 1:  # town street, morning
+        sky(c, 0, 0, W, 700, "morning", rnd)
+        buildings(c, 700, rnd, ["#ffd8c8", "#ffe8b8", "#d8e8ff", "#e8d8ff", "#ffd0dc"])
+        ground_strip(c, 700, "#d8d0d8")
+        c.poly([(200, 700), (440, 700), (760, H), (-120, H)], fill=vgrad(700, H, "#bcb4c4", "#a8a0b4"))
+        for i in range(6):
+            y = 720 + i * i * 14
+            c.rrect(314 - i * 3, y, 326 + i * 3, y + 10 + i * 4, 3, fill="#ffffff")
+        for x in (60, 580):
+            c.stroke([(x, 1000), (x, 540)], "#7a7090", 8)
+            c.circle(x, 530, 18, fill="#fff6c0", outline="#7a7090", width=3)
+        tree(c, 40, 820, 1.0)
+        tree(c, 620, 840, 1.1)
+    elif n == 2:  # classroom after school
+        c.fill(vgrad(0, H, "#ffe8d0", "#ffd8b8"))
+        for i, x in enumerate((40, 250, 460)):
+            window(c, x, 150, x + 150, 480, "sunset", rnd, frame="#f4efe8")
+        c.rrect(0, 0, W, 40, 0, fill="#f4e4d4")
+        # blackboard on the right edge area and the desks
+        floor(c, 760, "#d8a070")
+        for row in range(3):
+            for col in range(3):
+                x = 40 + col * 210 + (row * 10)
+                y = 800 + row * 110
+                s = 1 + row * 0.25
+                c.rrect(x, y, x + 140 * s, y + 24 * s, 6, fill="#e6b880", outline="#9a6a48", width=2.5)
+                c.rrect(x + 12, y + 24 * s, x + 24, y + 24 * s + 70 * s, 3, fill="#8a8a9a")
+                c.rrect(x + 140 * s - 24, y + 24 * s, x + 140 * s - 12, y + 24 * s + 70 * s, 3, fill="#8a8a9a")
+        c.glow([(0, 480), (640, 480), (640, 1136), (0, 1136)], alpha("#ffb070", 40), 40)
+    elif n == 3:  # café
+        c.fill(vgrad(0, H, "#f6e0c8", "#e8c8a8"))
+        wall(c, 780, "#f8e6d2", "#ecd0b4", "panels", alpha("#ffffff", 140), rnd)
+        window(c, 60, 180, 300, 480, "day", rnd, frame="#8a5a40", curtain="#ffc8a0")
+        shelf(c, 400, 200, 220, 300, "#b88660", rnd)
+        floor(c, 780, "#a87a58", "tiles")
+        for x in (160, 480):
+            c.ellipse(x, 900, 110, 26, fill="#ffffff", outline="#a0785a", width=3)
+            c.rrect(x - 8, 910, x + 8, 1060, 3, fill="#8a5a40")
+            c.rrect(x - 24, 860, x + 6, 894, 8, fill="#ffffff", outline="#a0785a", width=2.5)
+            c.soft_circle(x - 10, 840, 12, alpha("#ffffff", 120), 8)
+        for x in (200, 440):
+            c.stroke([(x, 0), (x, 90)], "#6e4630", 3)
+            c.poly([(x - 40, 130), (x + 40, 130), (x + 20, 90), (x - 20, 90)], fill="#ffd890", outline="#8a5a40", width=2.5)
+            c.soft_circle(x, 140, 60, alpha("#fff4c0", 100), 30)
+    elif n == 4:  # park with blossoms
+        sky(c, 0, 0, W, 740, "day", rnd)
+        c.poly(catmull([(-50, 700), (200, 640), (420, 680), (700, 630), (700, 800), (-50, 800)], True, 8),
+               fill="#b8e8a8")
+        ground_strip(c, 760, "#a8e09a")
+        c.poly(catmull([(260, 760), (380, 760), (700, 1136), (-60, 1136)], True, 2), fill="#f0dcc0")
+        for x, s in ((60, 1.4), (590, 1.5), (180, 0.8), (470, 0.9)):
+            tree(c, x, 800 if s > 1 else 730, s, blossom="#ffc8dc")
+        for _ in range(60):
+            x, y = rnd.uniform(0, W), rnd.uniform(100, 1100)
+            c.poly(transform(heart_pts(0, 0, 6), x, y, rot=rnd.uniform(0, 360)), fill=alpha("#ffd0e0", 220))
+        c.rrect(400, 900, 600, 930, 8, fill="#c08a5a", outline="#7a5030", width=3)
+        c.rrect(400, 860, 600, 880, 6, fill="#c08a5a", outline="#7a5030", width=3)
+    elif n == 5:  # station platform
+        sky(c, 0, 0, W, 640, "sunset", rnd)
+        buildings(c, 640, rnd, ["#b8a0c8", "#c8a8c0", "#a898c0"], lit=True, hmin=100, hmax=260)
+        c.rrect(-10, 120, 650, 170, 0, fill="#8a7a9a")
+        for x in (60, 580):
+            c.rrect(x - 10, 160, x + 10, 800, 4, fill="#9a8aa8")
+        c.rrect(200, 190, 440, 250, 10, fill="#3a5a9a", outline="#ffffff", width=3)
+        c.text(320, 220, "樱 丘 站", 28, fill="#ffffff")
+        ground_strip(c, 760, "#c8c0c8")
+        c.rrect(-10, 760, 650, 800, 0, fill="#ffe27a")
+        for x in range(0, W, 40):
+            c.circle(x + 20, 780, 4, fill="#d8b040")
+        c.rrect(-10, 640, 650, 760, 0, fill="#6a6a80")
+        for x in range(-10, W, 60):
+            c.rrect(x, 700, x + 36, 712, 2, fill="#9a9ab0")
+        c.glow([(0, 640), (640, 640), (640, 760), (0, 760)], alpha("#ffb090", 60), 20)
+    elif n == 6:  # rooftop at sunset
+        sky(c, 0, 0, W, 820, "sunset", rnd)
+        buildings(c, 820, rnd, ["#9a7ab0", "#a888b8", "#b08ab0"], lit=True, hmin=60, hmax=200)
+        ground_strip(c, 820, "#c8b8c0")
+        for x in range(-10, W + 40, 44):
+            c.rrect(x, 700, x + 8, 880, 3, fill="#7a6a88")
+        c.rrect(-10, 700, W + 10, 716, 5, fill="#8a7a98")
+        c.rrect(-10, 780, W + 10, 792, 5, fill="#8a7a98")
+        c.glow([(0, 500), (640, 500), (640, 1136), (0, 1136)], alpha("#ff9a70", 50), 40)
+    elif n == 7:  # night sky on a hill
+        sky(c, 0, 0, W, 900, "night", rnd, stars=True)
+        for i in range(3):
+            x0 = rnd.uniform(50, 500)
+            y0 = rnd.uniform(80, 300)
+            c.stroke([(x0, y0), (x0 + 90, y0 + 45)], alpha("#ffffff", 160), 2.5)
+        c.poly(catmull([(-60, 860), (200, 780), (460, 820), (700, 760), (700, 1200), (-60, 1200)], True, 8),
+               fill=vgrad(760, H, "#3a4a7a", "#26305a"))
+        for _ in range(40):
+            x, y = rnd.uniform(0, W), rnd.uniform(860, 1130)
+            c.circle(x, y, 2, fill=alpha("#c8ffc0", 200))
+    elif n == 8:  # seaside
+        sky(c, 0, 0, W, 640, "day", rnd)
+        c.poly([(0, 600), (W, 600), (W, 820), (0, 820)], fill=vgrad(600, 820, "#5ab0e8", "#8ad8f0"))
+        for j in range(8):
+            y = 620 + j * 26
+            for i in range(6):
+                x = rnd.uniform(0, W)
+                c.stroke([(x, y), (x + 40, y)], alpha(WHITE, 150), 2.5)
+        c.poly(catmull([(-40, 820), (200, 800), (420, 830), (700, 800), (700, 1200), (-40, 1200)], True, 8),
+               fill=vgrad(800, H, "#fff0c8", "#f0d8a0"))
+        c.poly(catmull([(-40, 820), (200, 806), (420, 840), (700, 806), (700, 850), (-40, 850)], True, 8),
+               fill=alpha(WHITE, 200))
+        for x, y in ((120, 980), (500, 1060)):
+            c.poly(star_pts(x, y, 20, 9, 5, round_k=0.3), fill="#ff9a8a", outline="#c05a5a", width=2)
+        c.circle(560, 940, 14, fill="#ffe0f0", outline="#c08aa8", width=2)
+    elif n == 9:  # temple gate with lanterns
+        sky(c, 0, 0, W, 760, "dusk", rnd)
+        c.poly(catmull([(-40, 560), (160, 470), (330, 520), (520, 450), (700, 520), (700, 780), (-40, 780)], True, 8),
+               fill="#5a6a9a")
+        # gate
+        c.rrect(120, 300, 160, 900, 6, fill="#d8483a", outline="#8a2a2a", width=3)
+        c.rrect(480, 300, 520, 900, 6, fill="#d8483a", outline="#8a2a2a", width=3)
+        c.poly(catmull([(60, 300), (320, 270), (580, 300), (600, 260), (320, 220), (40, 260)], True, 6),
+               fill="#3a3a4a", outline="#1a1a2a", width=3)
+        c.rrect(100, 330, 540, 360, 6, fill="#d8483a", outline="#8a2a2a", width=3)
+        c.rrect(260, 360, 380, 420, 6, fill="#3a3a4a")
+        c.text(320, 390, "福", 38, fill="#ffd060")
+        ground_strip(c, 880, "#c8b8a8")
+        c.poly([(240, 880), (400, 880), (560, H), (80, H)], fill="#d8ccc0")
+        for x, y in ((60, 480), (580, 480), (60, 700), (580, 700)):
+            c.stroke([(x, y - 60), (x, y - 40)], "#3a2a2a", 2)
+            c.ellipse(x, y, 28, 36, fill=vgrad(y - 36, y + 36, "#ff7a6a", "#e04a4a"), outline="#a02a2a", width=3)
+            c.soft_circle(x, y, 40, alpha("#ffc890", 90), 20)
+    elif n == 10:  # hospital corridor
+        c.fill(vgrad(0, H, "#eef6fb", "#dceaf4"))
+        vx, vy = 320, 560
+        c.poly([(0, 0), (W, 0), (vx + 90, vy - 120), (vx - 90, vy - 120)], fill="#f6fafd")
+        c.poly([(0, H), (W, H), (vx + 90, vy + 60), (vx - 90, vy + 60)], fill=vgrad(vy, H, "#c8dce8", "#b0c8d8"))
+        c.poly([(0, 0), (vx - 90, vy - 120), (vx - 90, vy + 60), (0, H)], fill="#e4eef6")
+        c.poly([(W, 0), (vx + 90, vy - 120), (vx + 90, vy + 60), (W, H)], fill="#dde8f2")
+        c.rrect(vx - 90, vy - 120, vx + 90, vy + 60, 4, fill=vgrad(vy - 120, vy + 60, "#fff6e0", "#ffe8c8"))
+        for i in range(4):
+            t = i / 4
+            x0 = 0 + (vx - 90) * t
+            c.poly([(x0 + 20 * (1 - t), 300 + 230 * t), (x0 + 90 * (1 - t), 320 + 220 * t),
+                    (x0 + 90 * (1 - t), 900 - 290 * t), (x0 + 20 * (1 - t), 920 - 300 * t)], fill="#b8d0e8")
+        for i in range(5):
+            t = i / 5
+            y = 0 + (vy - 120) * t
+            c.rrect(vx - 200 * (1 - t) - 10, y + 20 * (1 - t), vx + 200 * (1 - t) + 10, y + 20 * (1 - t) + 14 * (1 - t) + 4,
+                    3, fill="#ffffff")
+        c.stroke([(0, 820), (vx - 90, vy + 10)], "#9ac0d8", 5)
+        c.stroke([(W, 820), (vx + 90, vy + 10)], "#9ac0d8", 5)
+    elif n == 11:
+        return heaven()
+    elif n == 12:  # wedding chapel
+        c.fill(vgrad(0, H, "#fff6f0", "#f6e6e0"))
+        window(c, 220, 100, 420, 560, "day", rnd, frame="#f0e0d0", arch=True)
+        for x in (40, 560):
+            c.rrect(x, 0, x + 40, 900, 10, fill="#f4ece4", outline="#d8c8b8", width=3)
+        floor(c, 860, "#e8d8cc", "tiles")
+        c.poly([(260, 860), (380, 860), (520, H), (120, H)], fill=vgrad(860, H, "#ff9ab0", "#e8607e"))
+        for x in (90, 550):
+            for y in (820, 900):
+                c.rrect(x - 60, y, x + 60, y + 22, 8, fill="#d8b090", outline="#a07a5a", width=2.5)
+        for y in (600, 700):
+            for x in (130, 510):
+                c.circle(x, y, 26, fill="#ffffff", outline="#f0c0d0", width=3)
+                c.circle(x, y, 10, fill="#ffd0dc")
+        bunting(c, 40, ["#ffffff", "#ffd0dc"], sag=30)
+        c.soft_circle(320, 330, 160, alpha("#ffffff", 120), 60)
+    elif n == 13:  # hero's room at night
+        wall(c, 800, "#3c3a6a", "#2e2c5a", "stripes", alpha("#4a4880", 120), rnd)
+        window(c, 360, 180, 580, 460, "night", rnd, frame="#8a88c8", curtain="#5a5aa8")
+        floor(c, 800, "#5a4a6a")
+        desk(c, 20, 700, 280, "#8a6a7a")
+        c.rrect(60, 600, 180, 700, 8, fill="#2a2a3a", outline="#1a1a2a", width=3)
+        c.rrect(68, 608, 172, 690, 4, fill="#9ad0ff")
+        lamp(c, 250, 700, "#ffe0a0")
+        # a calendar with days crossed out
+        c.rrect(420, 520, 560, 660, 6, fill="#ffffff", outline="#8a88c8", width=3)
+        c.rrect(420, 520, 560, 550, 6, fill="#ff6f8f")
+        for i in range(12):
+            x = 434 + (i % 4) * 32
+            y = 566 + (i // 4) * 30
+            c.stroke([(x, y), (x + 16, y + 16)], "#e0506a", 3)
+            c.stroke([(x + 16, y), (x, y + 16)], "#e0506a", 3)
+    elif n == 14:  # festival night with fireworks
+        sky(c, 0, 0, W, 800, "night", rnd)
+        for (x, y, col) in ((160, 220, "#ff9ac0"), (460, 160, "#9ad8ff"), (360, 380, "#ffe27a")):
+            for i in range(24):
+                a = math.radians(i * 15)
+                c.stroke([(x + 20 * math.cos(a), y + 20 * math.sin(a)), (x + 90 * math.cos(a), y + 90 * math.sin(a))],
+                         alpha(col, 220), 3)
+            c.soft_circle(x, y, 50, alpha(col, 80), 30)
+        ground_strip(c, 800, "#3a3050")
+        for x in range(-20, W, 110):
+            c.poly([(x, 800), (x + 90, 800), (x + 80, 700), (x + 10, 700)], fill="#c04a4a", outline="#6a2a2a", width=2)
+            c.rrect(x - 6, 690, x + 96, 710, 6, fill="#ffffff")
+        for x in range(0, W, 50):
+            c.ellipse(x + 25, 640, 14, 18, fill="#ff8a6a")
+            c.soft_circle(x + 25, 640, 24, alpha("#ffc890", 90), 12)
+        c.stroke(quad((0, 610), (320, 650), (640, 610)), "#4a3a3a", 2)
+    return finish(c, blur=1.0)
+
+
+STORY_PLACES = {
+    1: "街道（早晨的商店街，主角上学/上班的路）",
+    2: "教室（放学后的夕阳教室；画廊第1页也用它）",
+    3: "咖啡店（温暖的店内，木桌和吊灯）",
+    4: "公园（樱花盛开的白天，长椅）",
+    5: "车站站台（黄昏，“樱丘站”站牌）",
+    6: "天台（夕阳下的屋顶，栏杆与城市）",
+    7: "星空（夜晚的山丘，满天繁星和流星）",
+    8: "海边（晴天的沙滩与大海）",
+    9: "寺庙（黄昏的红色山门与灯笼，“福”字匾额）",
+    10: "医院走廊（安静明亮的长走廊）",
+    11: "天国（云海与光之门）",
+    12: "婚礼教堂（拱窗、红地毯与白花）",
+    13: "主角的房间（夜晚，书桌与画满叉的日历）",
+    14: "夏日祭（夜晚的烟花与摊位）",
+}
+
+
+# ---------------------------------------------------------------- battle fields
+
+BATTLE = {
+    0: ("#ffd6e6", "#fff0f6", "#ffc0d8", "hearts"),
+    1: ("#fff0b8", "#fff8e0", "#ffe08a", "flowers"),
+    2: ("#c8f0e0", "#eafaf4", "#9fe0c8", "books"),
+    3: ("#ffe0b0", "#fff4e0", "#ffc880", "stars"),
+    4: ("#f6dcc0", "#fff2e4", "#e8c09a", "dots"),
+    5: ("#e4d4ff", "#f6f0ff", "#c8b0ff", "stars"),
+    6: ("#ccf4e6", "#effcf6", "#a8e8d0", "paint"),
+    7: ("#ffd8cc", "#fff2ec", "#ffb8a8", "flowers"),
+    8: ("#d6ecff", "#f0f8ff", "#b0d8ff", "hearts"),
+    9: ("#8a88d0", "#b8b0e8", "#6a68b0", "stars"),
+    10: ("#5a4aa0", "#8a7ad0", "#3a2e78", "stars"),
+    11: ("#fff0f6", "#ffffff", "#ffe0ee", "clouds"),
+}
+
+
+def battle_bg(cid):
+    rnd = random.Random(900 + cid)
+    top, mid, ground, motif = BATTLE[cid]
+    c = new()
+    c.fill(vgrad(0, H, top, mid, shade(ground, 0.1)))
+    dark = cid in (9, 10)
+    if dark:
+        for _ in range(120):
+            c.circle(rnd.uniform(0, W), rnd.uniform(0, 700), rnd.choice((1, 1.4, 2)), fill=alpha("#fff8e0", 220))
+    # rolling hills behind the field
+    c.poly(catmull([(-60, 330), (160, 270), (380, 310), (700, 250), (700, 420), (-60, 420)], True, 8),
+           fill=alpha(shade(ground, 0.25), 255))
+    # the field: a big soft oval where the enemies wander (y 200..750 up the screen)
+    c.poly([(0, 360), (W, 360), (W, H), (0, H)], fill=vgrad(360, H, shade(ground, 0.15), ground, shade(ground, -0.08)))
+    c.ellipse(320, 640, 360, 330, fill=alpha(WHITE, 60))
+    c.ellipse(320, 640, 300, 270, fill=None, outline=alpha(WHITE, 110), width=6)
+    for i in range(14):
+        a = 2 * math.pi * i / 14
+        x, y = 320 + 330 * math.cos(a), 640 + 300 * math.sin(a)
+        if motif == "hearts" or (motif in ("flowers",) and i % 2):
+            c.poly(heart_pts(x, y, 14), fill=alpha(WHITE, 160))
+        elif motif == "stars":
+            c.poly(star_pts(x, y, 14, 7, 5), fill=alpha("#fff6c0", 200))
+        elif motif == "flowers":
+            for k in range(5):
+                b = 2 * math.pi * k / 5
+                c.circle(x + 8 * math.cos(b), y + 8 * math.sin(b), 7, fill=alpha(WHITE, 190))
+            c.circle(x, y, 5, fill="#ffd24a")
+        elif motif == "books":
+            c.rrect(x - 14, y - 10, x + 14, y + 10, 3, fill=alpha(WHITE, 170))
+        elif motif == "paint":
+            c.circle(x, y, 12, fill=alpha(rnd.choice(["#ff9cc0", "#9fd3ff", "#ffe27a", "#c7b2ff"]), 200))
+        elif motif == "clouds":
+            cloud(c, x, y, 0.4, alpha(WHITE, 220))
+        else:
+            c.circle(x, y, 8, fill=alpha(WHITE, 170))
+    # scattered small decorations
+    for _ in range(40):
+        x, y = rnd.uniform(0, W), rnd.uniform(380, 1120)
+        if motif == "clouds":
+            cloud(c, x, y, rnd.uniform(0.2, 0.4), alpha(WHITE, 200))
+        else:
+            c.circle(x, y, rnd.uniform(2, 5), fill=alpha(WHITE, 120))
+    for _ in range(8):
+        sparkle(c, rnd.uniform(20, 620), rnd.uniform(140, 1000), rnd.uniform(6, 12), "#ffffff", 200)
+    # clouds in the sky band
+    if not dark:
+        for i in range(4):
+            cloud(c, rnd.uniform(0, W), rnd.uniform(140, 260), rnd.uniform(0.6, 1.0), alpha(WHITE, 200))
+    return finish(c, blur=1.1)
+
+
+# ---------------------------------------------------------------- other backdrops
+
+def title_bg():
+    rnd = random.Random(5)
+    c = new()
+    c.fill(vgrad(0, H, "#ffc8e0", "#ffe6f0", "#fff4e4", "#ffe0ec"))
+    c.soft_circle(320, 400, 260, alpha("#ffffff", 150), 80)
+    for _ in range(30):
+        x, y, r = rnd.uniform(0, W), rnd.uniform(0, H), rnd.uniform(20, 70)
+        c.soft_circle(x, y, r, alpha(rnd.choice(["#ffffff", "#ffd0e6", "#fff0b0", "#d8e8ff"]), 90), r * 0.5)
+    for _ in range(24):
+        x, y = rnd.uniform(0, W), rnd.uniform(0, H)
+        c.poly(transform(heart_pts(0, 0, rnd.uniform(10, 26)), x, y, rot=rnd.uniform(-25, 25)),
+               fill=alpha(rnd.choice(["#ff9cc0", "#ffb0cc", "#ffffff"]), 200))
+    for i in range(4):
+        cloud(c, rnd.uniform(0, W), 900 + i * 70, 1.6, alpha(WHITE, 230))
+    for _ in range(20):
+        sparkle(c, rnd.uniform(20, 620), rnd.uniform(20, 1100), rnd.uniform(5, 12), "#ffffff", 230)
+    return finish(c, blur=0.6)
+
+
+def pattern_bg(top, bottom, dot, seed):
+    rnd = random.Random(seed)
+    c = new()
+    c.fill(vgrad(0, H, top, bottom))
+    for j, y in enumerate(range(20, H, 56)):
+        for x in range(20 + (j % 2) * 28, W, 56):
+            if (x + y) % 3 == 0:
+                c.poly(heart_pts(x, y, 8), fill=alpha(dot, 120))
+            else:
+                c.circle(x, y, 4, fill=alpha(dot, 110))
+    for _ in range(14):
+        sparkle(c, rnd.uniform(20, 620), rnd.uniform(20, 1100), rnd.uniform(6, 12), "#ffffff", 220)
+    return finish(c, blur=0.4)
+
+
+def make():
+    for cid in range(12):
+        img = heaven() if cid == 11 else draw_room(cid)
+        save_jpg(img, "Images/bg_%02d_01.jpg" % cid)
+    for n in STORY_PLACES:
+        save_jpg(story_bg(n), "Images/story/bg_%02d.jpg" % n)
+    for cid in range(12):
+        save_png(battle_bg(cid).convert("RGB"), "Images/bg_battle%d.png" % cid)
+    save_png(title_bg().convert("RGB"), "Images/bg_home.png")
+    save_png(pattern_bg("#e6dcff", "#fbeaff", "#ffffff", 11).convert("RGB"), "Images/bg_help.png")
+    save_png(pattern_bg("#dcecff", "#fff0f8", "#ffffff", 12).convert("RGB"), "Images/bg_gallery.png")
