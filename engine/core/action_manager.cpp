@@ -52,11 +52,14 @@ Action* ActionManager::add(Node* n, std::shared_ptr<Action> a) {
 }
 
 void ActionManager::remove(Node* n, Action* a) {
-    if (!n || !a || a->owner_ != n) return;
+    if (!n || !a) return;
+    // Looked up before it is touched: a pointer kept from runAction may be to a finished action.
+    auto& list = n->actions_;
+    auto it = std::find(list.begin(), list.end(), a);
+    if (it == list.end()) return;
+    list.erase(it);
     // The entry keeps the action alive until the next sweep, through stop() and beyond.
     a->owner_ = nullptr;
-    auto& list = n->actions_;
-    if (auto it = std::find(list.begin(), list.end(), a); it != list.end()) list.erase(it);
     impl_->dirty = true;
     if (a->started_) {
         a->started_ = false;

@@ -72,7 +72,10 @@ void Director::replaceScene(Ptr<Scene> s, float fadeDuration, Color3B fadeColor)
     impl_->pending = {std::move(s), fadeDuration > 0 ? fadeDuration : 0, fadeColor};
 }
 
-Scene* Director::getRunningScene() const { return impl_->running.get(); }
+Scene* Director::getRunningScene() const {
+    // Before the first frame: the first scene, about to enter.
+    return impl_->running ? impl_->running.get() : impl_->pending.scene.get();
+}
 
 bool Director::isInTransition() const { return impl_->fading; }
 
@@ -220,7 +223,7 @@ void Director::draw() {
                  Color4B(m.fadeColor, alpha));
     }
     r->endFrame();
-    engine_->platform().present();
+    // Presenting is the window loop's business: it may step several frames per refresh.
 }
 
 void Director::releaseLater(Ptr<Node> n) {

@@ -149,6 +149,17 @@ TEST_F(Actions, RepeatsRunWholeRoundsOnExactFrames) {
     for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], k + 6 * (i + 1));
 }
 
+TEST_F(Actions, StoppingAFinishedActionByItsOldPointerDoesNothing) {
+    Node* n = addNode();
+    Action* done = n->runAction(act::moveBy(0.1f, {1, 0}));
+    Action* running = n->runAction(act::moveBy(1, {1, 0}));
+    frames(10);
+    n->stopAction(done);   // finished and released: must not be touched
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    n->stopAction(running);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(Actions, TagsStopEveryActionWithTheTagAndNoOther) {
     Node* n = addNode();
     n->runAction(act::tagged(act::moveBy(1, {10, 0}), 7));

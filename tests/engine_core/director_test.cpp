@@ -59,8 +59,10 @@ protected:
 };
 
 TEST_F(DirectorTest, FirstSceneEntersOnTheFirstFrameAndIsDrawn) {
-    director().runWithScene(LoggedScene::make("a", &log));
     EXPECT_EQ(director().getRunningScene(), nullptr);
+    director().runWithScene(LoggedScene::make("a", &log));
+    ASSERT_NE(director().getRunningScene(), nullptr);
+    EXPECT_FALSE(director().getRunningScene()->isRunning());
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(frame(), (Lines{"a enter", "a drawn"}));
     EXPECT_EQ(director().getRunningScene()->getName(), "a");

@@ -14,6 +14,9 @@ namespace eng {
 
 class Node;
 
+// The action manager drives every action through advanceTo() with the time since its first step.
+// A custom action overrides step() (a plain Action, stepped by the difference) or update() (an
+// IntervalAction, given its progress).
 class Action {
 public:
     virtual ~Action() = default;

@@ -36,7 +36,8 @@ public:
     // The old scene fades to the colour in the first half, the new one appears in the second. The
     // new scene enters when the fade starts, the old one exits when it ends.
     void replaceScene(Ptr<Scene> s, float fadeDuration, Color3B fadeColor);
-    // The scene the game is in: during a fade, the incoming one.
+    // The scene the game is in: during a fade, the incoming one; before the first frame, the
+    // first scene (not running yet).
     Scene* getRunningScene() const;
     bool isInTransition() const;
     // A change was requested and has not started yet.
@@ -47,7 +48,8 @@ public:
     void startAnimation();
     bool isAnimating() const { return animating_; }
 
-    // Runs exactly one frame of 1/60 s (does nothing while stopped).
+    // Runs exactly one frame of 1/60 s (does nothing while stopped). It draws through the
+    // platform's renderer when there is one; presenting is left to the loop that calls it.
     void stepFrame();
     uint64_t frameCount() const { return frames_; }
     double gameTime() const { return frames_ * kFrameSeconds; }
