@@ -39,7 +39,8 @@ void frameLogic(benchmark::State& state) {
     auto layer = Layer::create();
     scene->addChild(layer);
     const int count = static_cast<int>(state.range(0));
-    for (int i = 0; i < count; ++i) addEnemy(*layer, i, i % 10 == 0);
+    for (int i = 0; i < count; ++i)
+        addEnemy(*layer, i, i % 10 == 0);
     eng->director().runWithScene(scene);
     eng->director().stepFrame();
     uint64_t frame = 0;

@@ -17,7 +17,9 @@ void IntervalAction::start(Node* target) {
     firstStep_ = true;
 }
 
-void IntervalAction::step(float dt) { advanceTo(elapsed_ + static_cast<double>(dt)); }
+void IntervalAction::step(float dt) {
+    advanceTo(elapsed_ + static_cast<double>(dt));
+}
 
 void IntervalAction::advanceTo(double elapsed) {
     elapsed_ = elapsed;
@@ -28,7 +30,9 @@ void IntervalAction::advanceTo(double elapsed) {
     update(static_cast<float>(t));
 }
 
-bool IntervalAction::isDone() const { return !firstStep_ && elapsed_ >= duration_ - kEpsilon; }
+bool IntervalAction::isDone() const {
+    return !firstStep_ && elapsed_ >= duration_ - kEpsilon;
+}
 
 void InstantAction::start(Node* target) {
     Action::start(target);
@@ -37,10 +41,12 @@ void InstantAction::start(Node* target) {
 
 void InstantAction::step(float) {
     if (done_) return;
-    done_ = true;   // before firing: the callback may stop or rerun this action
+    done_ = true; // before firing: the callback may stop or rerun this action
     fire();
 }
 
-void InstantAction::advanceTo(double) { step(0); }
+void InstantAction::advanceTo(double) {
+    step(0);
+}
 
 } // namespace eng

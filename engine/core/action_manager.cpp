@@ -12,9 +12,9 @@ namespace eng {
 struct ActionManager::Impl {
     struct Entry {
         Ptr<Action> action;
-        uint32_t run;     // the action's run when added: a later run makes this entry stale
-        uint64_t epoch;   // frame epoch when added: first stepped in a later frame
-        double time = 0;  // since its first step, in double so that frames add up exactly
+        uint32_t run;    // the action's run when added: a later run makes this entry stale
+        uint64_t epoch;  // frame epoch when added: first stepped in a later frame
+        double time = 0; // since its first step, in double so that frames add up exactly
     };
     std::vector<Entry> entries;
     uint64_t epoch = 0;
@@ -32,7 +32,9 @@ struct ActionManager::Impl {
 
 ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
 
-ActionManager::~ActionManager() { clear(); }
+ActionManager::~ActionManager() {
+    clear();
+}
 
 Action* ActionManager::add(Node* n, std::shared_ptr<Action> a) {
     if (!n || !a) return nullptr;
@@ -68,7 +70,8 @@ void ActionManager::remove(Node* n, Action* a) {
 }
 
 void ActionManager::removeAll(Node* n) {
-    while (n && !n->actions_.empty()) remove(n, n->actions_.front());
+    while (n && !n->actions_.empty())
+        remove(n, n->actions_.front());
 }
 
 void ActionManager::discard(Node* n) {
@@ -82,14 +85,21 @@ void ActionManager::discard(Node* n) {
 }
 
 void ActionManager::removeByTag(Node* n, int tag) {
-    while (Action* a = getByTag(n, tag)) remove(n, a);
+    while (Action* a = getByTag(n, tag))
+        remove(n, a);
 }
 
-Action* ActionManager::getByTag(const Node* n, int tag) const { return n ? n->getActionByTag(tag) : nullptr; }
+Action* ActionManager::getByTag(const Node* n, int tag) const {
+    return n ? n->getActionByTag(tag) : nullptr;
+}
 
-std::size_t ActionManager::count(const Node* n) const { return n ? n->actions_.size() : 0; }
+std::size_t ActionManager::count(const Node* n) const {
+    return n ? n->actions_.size() : 0;
+}
 
-void ActionManager::beginFrame() { ++impl_->epoch; }
+void ActionManager::beginFrame() {
+    ++impl_->epoch;
+}
 
 void ActionManager::tick(double dt) {
     Impl& m = *impl_;
@@ -131,7 +141,8 @@ void ActionManager::clear() {
 
 std::size_t ActionManager::size() const {
     std::size_t live = 0;
-    for (auto& e : impl_->entries) live += Impl::live(e) ? 1 : 0;
+    for (auto& e : impl_->entries)
+        live += Impl::live(e) ? 1 : 0;
     return live;
 }
 

@@ -10,7 +10,9 @@ namespace eng {
 
 namespace {
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
     const float v = lerp(static_cast<float>(a), static_cast<float>(b), t);
@@ -37,7 +39,8 @@ private:
 
 class ScaleTo : public IntervalAction {
 public:
-    ScaleTo(float d, float sx, float sy, bool relative) : IntervalAction(d), sx_(sx), sy_(sy), relative_(relative) {}
+    ScaleTo(float d, float sx, float sy, bool relative)
+        : IntervalAction(d), sx_(sx), sy_(sy), relative_(relative) {}
     void start(Node* target) override {
         IntervalAction::start(target);
         fromX_ = target->getScaleX();
@@ -105,7 +108,8 @@ public:
     }
     void update(float t) override {
         if (target_)
-            target_->setColor({lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)});
+            target_->setColor(
+                {lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)});
     }
     Ptr<Action> clone() const override { return std::make_shared<TintTo>(duration_, to_); }
 
@@ -199,25 +203,63 @@ public:
 
 namespace act {
 
-Ptr<Action> moveTo(float d, Vec2 to) { return std::make_shared<MoveTo>(d, to, false); }
-Ptr<Action> moveBy(float d, Vec2 by) { return std::make_shared<MoveTo>(d, by, true); }
-Ptr<Action> scaleTo(float d, float s) { return std::make_shared<ScaleTo>(d, s, s, false); }
-Ptr<Action> scaleTo(float d, float sx, float sy) { return std::make_shared<ScaleTo>(d, sx, sy, false); }
-Ptr<Action> scaleBy(float d, float s) { return std::make_shared<ScaleTo>(d, s, s, true); }
-Ptr<Action> scaleBy(float d, float sx, float sy) { return std::make_shared<ScaleTo>(d, sx, sy, true); }
-Ptr<Action> rotateTo(float d, float deg) { return std::make_shared<RotateTo>(d, deg, false); }
-Ptr<Action> rotateBy(float d, float deg) { return std::make_shared<RotateTo>(d, deg, true); }
-Ptr<Action> fadeIn(float d) { return std::make_shared<FadeTo>(d, 255); }
-Ptr<Action> fadeOut(float d) { return std::make_shared<FadeTo>(d, 0); }
-Ptr<Action> fadeTo(float d, uint8_t opacity) { return std::make_shared<FadeTo>(d, opacity); }
-Ptr<Action> tintTo(float d, Color3B c) { return std::make_shared<TintTo>(d, c); }
-Ptr<Action> delay(float d) { return std::make_shared<Delay>(d); }
-Ptr<Action> call(std::function<void()> fn) { return std::make_shared<Call>(std::move(fn)); }
-Ptr<Action> show() { return std::make_shared<SetVisible>(true); }
-Ptr<Action> hide() { return std::make_shared<SetVisible>(false); }
-Ptr<Action> removeSelf() { return std::make_shared<RemoveSelf>(); }
-Ptr<Action> blink(float d, int blinks) { return std::make_shared<Blink>(d, blinks); }
-Ptr<Action> tween(float d, std::function<void(Node*, float)> fn) { return std::make_shared<Tween>(d, std::move(fn)); }
+Ptr<Action> moveTo(float d, Vec2 to) {
+    return std::make_shared<MoveTo>(d, to, false);
+}
+Ptr<Action> moveBy(float d, Vec2 by) {
+    return std::make_shared<MoveTo>(d, by, true);
+}
+Ptr<Action> scaleTo(float d, float s) {
+    return std::make_shared<ScaleTo>(d, s, s, false);
+}
+Ptr<Action> scaleTo(float d, float sx, float sy) {
+    return std::make_shared<ScaleTo>(d, sx, sy, false);
+}
+Ptr<Action> scaleBy(float d, float s) {
+    return std::make_shared<ScaleTo>(d, s, s, true);
+}
+Ptr<Action> scaleBy(float d, float sx, float sy) {
+    return std::make_shared<ScaleTo>(d, sx, sy, true);
+}
+Ptr<Action> rotateTo(float d, float deg) {
+    return std::make_shared<RotateTo>(d, deg, false);
+}
+Ptr<Action> rotateBy(float d, float deg) {
+    return std::make_shared<RotateTo>(d, deg, true);
+}
+Ptr<Action> fadeIn(float d) {
+    return std::make_shared<FadeTo>(d, 255);
+}
+Ptr<Action> fadeOut(float d) {
+    return std::make_shared<FadeTo>(d, 0);
+}
+Ptr<Action> fadeTo(float d, uint8_t opacity) {
+    return std::make_shared<FadeTo>(d, opacity);
+}
+Ptr<Action> tintTo(float d, Color3B c) {
+    return std::make_shared<TintTo>(d, c);
+}
+Ptr<Action> delay(float d) {
+    return std::make_shared<Delay>(d);
+}
+Ptr<Action> call(std::function<void()> fn) {
+    return std::make_shared<Call>(std::move(fn));
+}
+Ptr<Action> show() {
+    return std::make_shared<SetVisible>(true);
+}
+Ptr<Action> hide() {
+    return std::make_shared<SetVisible>(false);
+}
+Ptr<Action> removeSelf() {
+    return std::make_shared<RemoveSelf>();
+}
+Ptr<Action> blink(float d, int blinks) {
+    return std::make_shared<Blink>(d, blinks);
+}
+Ptr<Action> tween(float d, std::function<void(Node*, float)> fn) {
+    return std::make_shared<Tween>(d, std::move(fn));
+}
 
 Ptr<Action> tagged(Ptr<Action> a, int tag) {
     if (a) a->setTag(tag);

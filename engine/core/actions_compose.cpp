@@ -17,13 +17,16 @@ constexpr double kEps = IntervalAction::kEpsilon;
 
 // Time inside a part: a hair past its start (rounding) counts as its start, so a part that
 // begins on a frame leaves the node exactly as the previous part did.
-double partTime(double t) { return t < kEps ? 0.0 : t; }
+double partTime(double t) {
+    return t < kEps ? 0.0 : t;
+}
 constexpr float kForever = std::numeric_limits<float>::infinity();
 
 std::vector<Ptr<Action>> cloneAll(const std::vector<Ptr<Action>>& v) {
     std::vector<Ptr<Action>> out;
     out.reserve(v.size());
-    for (auto& a : v) out.push_back(a->clone());
+    for (auto& a : v)
+        out.push_back(a->clone());
     return out;
 }
 
@@ -34,13 +37,15 @@ std::vector<Ptr<Action>> withoutNulls(std::vector<Ptr<Action>> v) {
 
 double totalDuration(const std::vector<Ptr<Action>>& parts) {
     double sum = 0;
-    for (auto& p : parts) sum += p->duration();
+    for (auto& p : parts)
+        sum += p->duration();
     return sum;
 }
 
 double longestDuration(const std::vector<Ptr<Action>>& parts) {
     float m = 0;
-    for (auto& p : parts) m = std::max(m, p->duration());
+    for (auto& p : parts)
+        m = std::max(m, p->duration());
     return m;
 }
 
@@ -58,12 +63,13 @@ public:
 
 protected:
     virtual void runTo(double time) = 0;
-    double total_;   // exact (duration_ is its float)
+    double total_; // exact (duration_ is its float)
 };
 
 class Sequence : public Composite {
 public:
-    explicit Sequence(std::vector<Ptr<Action>> parts) : Composite(totalDuration(parts)), parts_(std::move(parts)) {
+    explicit Sequence(std::vector<Ptr<Action>> parts)
+        : Composite(totalDuration(parts)), parts_(std::move(parts)) {
         double at = 0;
         starts_.reserve(parts_.size());
         for (auto& p : parts_) {
@@ -271,7 +277,7 @@ private:
 
     Ptr<Action> inner_;
     double local_ = 0;
-    double total_ = 0;   // time given to advanceTo so far
+    double total_ = 0; // time given to advanceTo so far
     bool innerStarted_ = false;
 };
 
@@ -279,9 +285,13 @@ private:
 
 namespace act {
 
-Ptr<Action> sequence(std::vector<Ptr<Action>> steps) { return std::make_shared<Sequence>(withoutNulls(std::move(steps))); }
+Ptr<Action> sequence(std::vector<Ptr<Action>> steps) {
+    return std::make_shared<Sequence>(withoutNulls(std::move(steps)));
+}
 
-Ptr<Action> spawn(std::vector<Ptr<Action>> parts) { return std::make_shared<Spawn>(withoutNulls(std::move(parts))); }
+Ptr<Action> spawn(std::vector<Ptr<Action>> parts) {
+    return std::make_shared<Spawn>(withoutNulls(std::move(parts)));
+}
 
 Ptr<Action> repeat(Ptr<Action> a, int times) {
     if (!a) return nullptr;

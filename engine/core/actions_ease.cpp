@@ -29,14 +29,17 @@ float shape(Curve c, float rate, float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     switch (c) {
-    case Curve::In: return std::pow(t, rate);
-    case Curve::Out: return std::pow(t, 1 / rate);
+    case Curve::In:
+        return std::pow(t, rate);
+    case Curve::Out:
+        return std::pow(t, 1 / rate);
     case Curve::BackOut: {
         constexpr float s = 1.70158f;
         const float u = t - 1;
         return u * u * ((s + 1) * u + s) + 1;
     }
-    case Curve::BounceOut: return bounceOut(t);
+    case Curve::BounceOut:
+        return bounceOut(t);
     }
     return t;
 }
@@ -84,10 +87,18 @@ Ptr<Action> ease(Ptr<Action> a, Curve c, float rate) {
 
 namespace act {
 
-Ptr<Action> easeIn(Ptr<Action> a, float rate) { return ease(std::move(a), Curve::In, rate); }
-Ptr<Action> easeOut(Ptr<Action> a, float rate) { return ease(std::move(a), Curve::Out, rate); }
-Ptr<Action> backOut(Ptr<Action> a) { return ease(std::move(a), Curve::BackOut, 1); }
-Ptr<Action> bounceOut(Ptr<Action> a) { return ease(std::move(a), Curve::BounceOut, 1); }
+Ptr<Action> easeIn(Ptr<Action> a, float rate) {
+    return ease(std::move(a), Curve::In, rate);
+}
+Ptr<Action> easeOut(Ptr<Action> a, float rate) {
+    return ease(std::move(a), Curve::Out, rate);
+}
+Ptr<Action> backOut(Ptr<Action> a) {
+    return ease(std::move(a), Curve::BackOut, 1);
+}
+Ptr<Action> bounceOut(Ptr<Action> a) {
+    return ease(std::move(a), Curve::BounceOut, 1);
+}
 
 } // namespace act
 

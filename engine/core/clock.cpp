@@ -8,7 +8,9 @@
 
 namespace eng {
 
-int Clock::localHour() const { return localHourOf(now()); }
+int Clock::localHour() const {
+    return localHourOf(now());
+}
 
 double SystemClock::now() const {
     using namespace std::chrono;
@@ -23,7 +25,7 @@ int localHourOf(double epochSeconds) {
     if (!tz) {
         if (!gmtime_r(&t, &parts)) return 0;
     } else {
-        tzset();   // TZ may have changed since the last call
+        tzset(); // TZ may have changed since the last call
         if (!localtime_r(&t, &parts)) return 0;
     }
     return parts.tm_hour;

@@ -20,8 +20,8 @@ struct Director::Impl {
         float fade = 0;
         Color3B color;
     };
-    Ptr<Scene> running;    // the scene the game is in (the incoming one during a fade)
-    Ptr<Scene> outgoing;   // during a fade: the old scene, null when there was none
+    Ptr<Scene> running;  // the scene the game is in (the incoming one during a fade)
+    Ptr<Scene> outgoing; // during a fade: the old scene, null when there was none
     Request pending;
     bool fading = false;
     double fadeElapsed = 0;
@@ -29,7 +29,7 @@ struct Director::Impl {
     Color3B fadeColor;
 
     std::vector<InputEvent> queue, delivering;
-    std::vector<Touch> touches;   // touches down, by id
+    std::vector<Touch> touches; // touches down, by id
     std::vector<Ptr<Node>> graveyard, releasing;
 
     // Before the middle of the fade (a hair short of it counts as the middle).
@@ -46,7 +46,9 @@ Director::Director()
     : impl_(std::make_unique<Impl>()), scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()) {}
 
-Director::~Director() { releaseAll(); }
+Director::~Director() {
+    releaseAll();
+}
 
 void Director::setDesignResolution(float w, float h) {
     if (w > 0 && h > 0) design_ = {w, h};
@@ -56,11 +58,14 @@ void Director::setDesignResolution(float w, float h) {
 
 void Director::runWithScene(Ptr<Scene> s) {
     if (!s) return;
-    if (impl_->running || impl_->pending.scene) log::warn("runWithScene: a scene is already set; replacing it");
+    if (impl_->running || impl_->pending.scene)
+        log::warn("runWithScene: a scene is already set; replacing it");
     replaceScene(std::move(s));
 }
 
-void Director::replaceScene(Ptr<Scene> s) { replaceScene(std::move(s), 0, Color3B::black()); }
+void Director::replaceScene(Ptr<Scene> s) {
+    replaceScene(std::move(s), 0, Color3B::black());
+}
 
 void Director::replaceScene(Ptr<Scene> s, float fadeDuration, Color3B fadeColor) {
     if (!s) {
@@ -77,9 +82,13 @@ Scene* Director::getRunningScene() const {
     return impl_->running ? impl_->running.get() : impl_->pending.scene.get();
 }
 
-bool Director::isInTransition() const { return impl_->fading; }
+bool Director::isInTransition() const {
+    return impl_->fading;
+}
 
-bool Director::isSceneChangePending() const { return impl_->pending.scene != nullptr; }
+bool Director::isSceneChangePending() const {
+    return impl_->pending.scene != nullptr;
+}
 
 void Director::startSceneChange() {
     Impl& m = *impl_;
@@ -132,13 +141,19 @@ float Director::transitionOverlay() const {
     return static_cast<float>(std::min(1.0, 2 * (1 - t)));
 }
 
-Color3B Director::transitionColor() const { return impl_->fadeColor; }
+Color3B Director::transitionColor() const {
+    return impl_->fadeColor;
+}
 
 // --- frame loop ---
 
-void Director::stopAnimation() { animating_ = false; }
+void Director::stopAnimation() {
+    animating_ = false;
+}
 
-void Director::startAnimation() { animating_ = true; }
+void Director::startAnimation() {
+    animating_ = true;
+}
 
 void Director::stepFrame() {
     if (!animating_) return;
@@ -159,7 +174,9 @@ void Director::stepFrame() {
     }
 }
 
-void Director::queueInput(const InputEvent& e) { impl_->queue.push_back(e); }
+void Director::queueInput(const InputEvent& e) {
+    impl_->queue.push_back(e);
+}
 
 void Director::deliverInput() {
     Impl& m = *impl_;
@@ -184,15 +201,17 @@ void Director::deliverInput() {
         case T::TouchUp:
         case T::TouchCancel: {
             Touch* t = m.findTouch(e.touchId);
-            if (!t) break;   // never went down (or went down while no one listened): nothing to follow
+            if (!t) break; // never went down (or went down while no one listened): nothing to follow
             t->previousLocation = t->location;
             t->location = e.pos;
             Touch copy = *t;
-            if (e.type != T::TouchMove)
-                m.touches.erase(m.touches.begin() + (t - m.touches.data()));
-            if (e.type == T::TouchMove) touches_.touchMoved(copy);
-            else if (e.type == T::TouchUp) touches_.touchEnded(copy);
-            else touches_.touchCancelled(copy);
+            if (e.type != T::TouchMove) m.touches.erase(m.touches.begin() + (t - m.touches.data()));
+            if (e.type == T::TouchMove)
+                touches_.touchMoved(copy);
+            else if (e.type == T::TouchUp)
+                touches_.touchEnded(copy);
+            else
+                touches_.touchCancelled(copy);
             break;
         }
         case T::Text:

@@ -3,8 +3,8 @@
 
 namespace eng {
 
-void drawQuad(Renderer& r, const Texture* texture, const Affine& m, const Rect& local, Vec2 uvTop, Vec2 uvBottom,
-              Color4B color, BlendMode blend) {
+void drawQuad(Renderer& r, const Texture* texture, const Affine& m, const Rect& local, Vec2 uvTop,
+              Vec2 uvBottom, Color4B color, BlendMode blend) {
     const Vertex bl{m.apply({local.minX(), local.minY()}), {uvTop.x, uvBottom.y}, color};
     const Vertex br{m.apply({local.maxX(), local.minY()}), {uvBottom.x, uvBottom.y}, color};
     const Vertex tl{m.apply({local.minX(), local.maxY()}), {uvTop.x, uvTop.y}, color};

@@ -54,7 +54,9 @@ Engine::~Engine() {
     if (g_current == this) g_current = nullptr;
 }
 
-Engine* Engine::current() { return g_current; }
+Engine* Engine::current() {
+    return g_current;
+}
 
 Engine& engine() {
     if (!g_current) {
@@ -64,23 +66,51 @@ Engine& engine() {
     return *g_current;
 }
 
-Store& Engine::store() { return need(store_, "store"); }
-Files& Engine::files() { return need(files_, "files"); }
-Settings& Engine::settings() { return need(settings_, "settings"); }
-Audio& Engine::audio() { return need(audio_, "audio"); }
-HostBridge& Engine::host() { return need(host_, "host bridge"); }
-Ads& Engine::ads() { return need(ads_, "ads"); }
-UrlOpener& Engine::urls() { return need(urls_, "address opener"); }
+Store& Engine::store() {
+    return need(store_, "store");
+}
+Files& Engine::files() {
+    return need(files_, "files");
+}
+Settings& Engine::settings() {
+    return need(settings_, "settings");
+}
+Audio& Engine::audio() {
+    return need(audio_, "audio");
+}
+HostBridge& Engine::host() {
+    return need(host_, "host bridge");
+}
+Ads& Engine::ads() {
+    return need(ads_, "ads");
+}
+UrlOpener& Engine::urls() {
+    return need(urls_, "address opener");
+}
 
 void Engine::setClock(std::unique_ptr<Clock> c) {
     if (c) clock_ = std::move(c);
 }
-void Engine::setStore(std::unique_ptr<Store> s) { store_ = std::move(s); }
-void Engine::setFiles(std::unique_ptr<Files> f) { files_ = std::move(f); }
-void Engine::setSettings(std::unique_ptr<Settings> s) { settings_ = std::move(s); }
-void Engine::setAudio(std::unique_ptr<Audio> a) { audio_ = std::move(a); }
-void Engine::setHost(std::unique_ptr<HostBridge> h) { host_ = std::move(h); }
-void Engine::setAds(std::unique_ptr<Ads> a) { ads_ = std::move(a); }
-void Engine::setUrls(std::unique_ptr<UrlOpener> u) { urls_ = std::move(u); }
+void Engine::setStore(std::unique_ptr<Store> s) {
+    store_ = std::move(s);
+}
+void Engine::setFiles(std::unique_ptr<Files> f) {
+    files_ = std::move(f);
+}
+void Engine::setSettings(std::unique_ptr<Settings> s) {
+    settings_ = std::move(s);
+}
+void Engine::setAudio(std::unique_ptr<Audio> a) {
+    audio_ = std::move(a);
+}
+void Engine::setHost(std::unique_ptr<HostBridge> h) {
+    host_ = std::move(h);
+}
+void Engine::setAds(std::unique_ptr<Ads> a) {
+    ads_ = std::move(a);
+}
+void Engine::setUrls(std::unique_ptr<UrlOpener> u) {
+    urls_ = std::move(u);
+}
 
 } // namespace eng

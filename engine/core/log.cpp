@@ -13,19 +13,27 @@ std::atomic<Sink> g_sink{nullptr};
 
 const char* name(Level l) {
     switch (l) {
-    case Level::Debug: return "debug";
-    case Level::Info: return "info";
-    case Level::Warn: return "warn";
-    case Level::Error: return "error";
+    case Level::Debug:
+        return "debug";
+    case Level::Info:
+        return "info";
+    case Level::Warn:
+        return "warn";
+    case Level::Error:
+        return "error";
     }
     return "info";
 }
 
 } // namespace
 
-void setLevel(Level min) { g_level = min; }
+void setLevel(Level min) {
+    g_level = min;
+}
 
-Level level() { return g_level; }
+Level level() {
+    return g_level;
+}
 
 void write(Level l, std::string_view text) {
     if (l < g_level.load()) return;
@@ -36,6 +44,8 @@ void write(Level l, std::string_view text) {
     std::fprintf(stderr, "[%s] %.*s\n", name(l), static_cast<int>(text.size()), text.data());
 }
 
-void setSink(Sink sink) { g_sink = sink; }
+void setSink(Sink sink) {
+    g_sink = sink;
+}
 
 } // namespace eng::log

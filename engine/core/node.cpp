@@ -20,7 +20,9 @@ uint64_t nextArrival() {
     return ++counter;
 }
 
-uint8_t mulByte(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+uint8_t mulByte(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((a * b + 127) / 255);
+}
 
 } // namespace
 
@@ -89,7 +91,8 @@ void Node::removeChild(Node* child) {
     if (child->running_) child->onExit();
     child->cleanup();
     // onExit may have changed the children: look the child up again.
-    auto it = std::find_if(children_.begin(), children_.end(), [child](const Ptr<Node>& c) { return c.get() == child; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [child](const Ptr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
     Ptr<Node> keep = std::move(*it);
     children_.erase(it);
@@ -105,8 +108,10 @@ void Node::removeChildByTag(int tag) {
 void Node::removeAllChildren() {
     std::vector<Node*> kids;
     kids.reserve(children_.size());
-    for (auto& c : children_) kids.push_back(c.get());
-    for (Node* c : kids) removeChild(c);
+    for (auto& c : children_)
+        kids.push_back(c.get());
+    for (Node* c : kids)
+        removeChild(c);
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -118,13 +123,15 @@ Node* Node::getChildByTag(int tag) const {
 std::vector<Node*> Node::sortedChildren() const {
     std::vector<Node*> out;
     out.reserve(children_.size());
-    for (auto& c : children_) out.push_back(c.get());
+    for (auto& c : children_)
+        out.push_back(c.get());
     return out;
 }
 
 void Node::reorderChild(Node* child, int localZ) {
     if (!child || child->parent_ != this) return;
-    auto it = std::find_if(children_.begin(), children_.end(), [child](const Ptr<Node>& c) { return c.get() == child; });
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [child](const Ptr<Node>& c) { return c.get() == child; });
     if (it == children_.end()) return;
     Ptr<Node> keep = std::move(*it);
     children_.erase(it);
@@ -134,8 +141,10 @@ void Node::reorderChild(Node* child, int localZ) {
 
 void Node::setLocalZOrder(int z) {
     if (z == localZ_) return;
-    if (parent_) parent_->reorderChild(this, z);
-    else localZ_ = z;
+    if (parent_)
+        parent_->reorderChild(this, z);
+    else
+        localZ_ = z;
 }
 
 // --- geometry ---
@@ -204,15 +213,22 @@ Affine Node::nodeToParentTransform() const {
 
 Affine Node::nodeToWorldTransform() const {
     Affine m = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) m = p->nodeToParentTransform() * m;
+    for (const Node* p = parent_; p; p = p->parent_)
+        m = p->nodeToParentTransform() * m;
     return m;
 }
 
-Affine Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+Affine Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
+Vec2 Node::convertToNodeSpace(Vec2 world) const {
+    return worldToNodeTransform().apply(world);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
+Vec2 Node::convertToWorldSpace(Vec2 local) const {
+    return nodeToWorldTransform().apply(local);
+}
 
 Rect Node::getBoundingBox() const {
     return nodeToParentTransform().applyRect({0, 0, contentSize_.width, contentSize_.height});
@@ -230,14 +246,18 @@ bool Node::isVisibleInTree() const {
     return true;
 }
 
-void Node::setOpacity(uint8_t o) { opacity_ = o; }
+void Node::setOpacity(uint8_t o) {
+    opacity_ = o;
+}
 
 uint8_t Node::getDisplayedOpacity() const {
     if (!parent_ || !parent_->cascadeOpacity_) return opacity_;
     return mulByte(opacity_, parent_->getDisplayedOpacity());
 }
 
-void Node::setColor(Color3B c) { color_ = c; }
+void Node::setColor(Color3B c) {
+    color_ = c;
+}
 
 Color3B Node::getDisplayedColor() const {
     if (!parent_ || !parent_->cascadeColor_) return color_;
@@ -272,7 +292,8 @@ void Node::cleanup() {
             if (!actions_.empty()) d->actions().removeAll(this);
         }
     }
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->cleanup();
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->cleanup();
 }
 
 // --- scheduling ---
@@ -297,11 +318,13 @@ void Node::unscheduleUpdate() {
 }
 
 void Node::schedule(const std::string& key, float interval, std::function<void(float)> fn) {
-    if (Director* d = directorFor("schedule", *this)) d->scheduler().schedule(this, key, interval, -1, std::move(fn));
+    if (Director* d = directorFor("schedule", *this))
+        d->scheduler().schedule(this, key, interval, -1, std::move(fn));
 }
 
 void Node::scheduleOnce(const std::string& key, float delay, std::function<void(float)> fn) {
-    if (Director* d = directorFor("scheduleOnce", *this)) d->scheduler().schedule(this, key, delay, 0, std::move(fn));
+    if (Director* d = directorFor("scheduleOnce", *this))
+        d->scheduler().schedule(this, key, delay, 0, std::move(fn));
 }
 
 void Node::unschedule(const std::string& key) {
@@ -349,7 +372,9 @@ Action* Node::getActionByTag(int tag) const {
     return nullptr;
 }
 
-std::size_t Node::getNumberOfRunningActions() const { return actions_.size(); }
+std::size_t Node::getNumberOfRunningActions() const {
+    return actions_.size();
+}
 
 // --- drawing ---
 
@@ -359,7 +384,8 @@ DrawState Node::drawStateFrom(const DrawState& parent) const {
     const float own = static_cast<float>(opacity_) / 255.0f;
     s.opacity = parent_ && parent_->cascadeOpacity_ ? own * parent.opacity : own;
     if (parent_ && parent_->cascadeColor_)
-        s.color = {mulByte(color_.r, parent.color.r), mulByte(color_.g, parent.color.g), mulByte(color_.b, parent.color.b)};
+        s.color = {mulByte(color_.r, parent.color.r), mulByte(color_.g, parent.color.g),
+                   mulByte(color_.b, parent.color.b)};
     else
         s.color = color_;
     return s;
@@ -370,9 +396,11 @@ void Node::visit(Renderer& r, const DrawState& parent) {
     const DrawState s = drawStateFrom(parent);
     std::size_t i = 0;
     const std::size_t n = children_.size();
-    for (; i < n && children_[i]->localZ_ < 0; ++i) children_[i]->visit(r, s);
+    for (; i < n && children_[i]->localZ_ < 0; ++i)
+        children_[i]->visit(r, s);
     draw(r, s);
-    for (; i < n; ++i) children_[i]->visit(r, s);
+    for (; i < n; ++i)
+        children_[i]->visit(r, s);
 }
 
 } // namespace eng

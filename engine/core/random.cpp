@@ -12,7 +12,9 @@ uint64_t splitmix(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 } // namespace
 
@@ -21,7 +23,7 @@ void Random::reseed(uint64_t seed) {
     uint64_t x = seed;
     s_[0] = splitmix(x);
     s_[1] = splitmix(x);
-    if (s_[0] == 0 && s_[1] == 0) s_[1] = 1;   // the one state the generator cannot leave
+    if (s_[0] == 0 && s_[1] == 0) s_[1] = 1; // the one state the generator cannot leave
 }
 
 namespace {
@@ -39,9 +41,13 @@ uint64_t next64(uint64_t (&s)[2]) {
 } // namespace
 
 // The upper bits of xoroshiro128+ are its best.
-uint32_t Random::next() { return static_cast<uint32_t>(next64(s_) >> 32); }
+uint32_t Random::next() {
+    return static_cast<uint32_t>(next64(s_) >> 32);
+}
 
-double Random::uniform() { return static_cast<double>(next64(s_) >> 11) * 0x1.0p-53; }
+double Random::uniform() {
+    return static_cast<double>(next64(s_) >> 11) * 0x1.0p-53;
+}
 
 Random Random::fork(uint64_t salt) const {
     // Depends on the seed and the salt only: effects get the same stream however many numbers

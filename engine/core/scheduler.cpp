@@ -10,13 +10,13 @@
 namespace eng {
 
 struct ScheduledTimer {
-    Node* node = nullptr;   // null: a global timer
+    Node* node = nullptr; // null: a global timer
     std::string key;
     double interval = 0;
     double elapsed = 0;
-    int repeat = -1;        // firings left after the next one; -1 forever
+    int repeat = -1; // firings left after the next one; -1 forever
     std::function<void(float)> fn;
-    uint64_t epoch = 0;     // frame epoch when scheduled: counts from the next frame
+    uint64_t epoch = 0; // frame epoch when scheduled: counts from the next frame
     bool live = true;
 };
 
@@ -32,7 +32,7 @@ struct Scheduler::Impl {
     };
     std::vector<Update> updates;
     std::vector<std::unique_ptr<ScheduledTimer>> timers;
-    std::vector<ScheduledTimer*> globals;   // live global timers
+    std::vector<ScheduledTimer*> globals; // live global timers
     uint64_t epoch = 0;
     bool dirty = false;
 
@@ -54,7 +54,7 @@ struct Scheduler::Impl {
     void add(Node* n, const std::string& key, float interval, int repeat, std::function<void(float)> fn) {
         const double iv = std::max(0.0, static_cast<double>(interval));
         if (ScheduledTimer* t = find(n, key)) {
-            t->interval = iv;   // the same timer: its elapsed time runs on
+            t->interval = iv; // the same timer: its elapsed time runs on
             return;
         }
         auto t = std::make_unique<ScheduledTimer>();
@@ -69,7 +69,8 @@ struct Scheduler::Impl {
     }
 
     void sweep() {
-        timers.erase(std::remove_if(timers.begin(), timers.end(), [](const auto& t) { return !t->live; }), timers.end());
+        timers.erase(std::remove_if(timers.begin(), timers.end(), [](const auto& t) { return !t->live; }),
+                     timers.end());
         updates.erase(std::remove_if(updates.begin(), updates.end(), [](const Update& u) { return !u.live; }),
                       updates.end());
         dirty = false;
@@ -78,7 +79,9 @@ struct Scheduler::Impl {
 
 Scheduler::Scheduler() : impl_(std::make_unique<Impl>()) {}
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::scheduleUpdate(Node* n) {
     if (!n || n->updateScheduled_) return;
@@ -97,7 +100,8 @@ void Scheduler::unscheduleUpdate(Node* n) {
     }
 }
 
-void Scheduler::schedule(Node* n, const std::string& key, float interval, int repeat, std::function<void(float)> fn) {
+void Scheduler::schedule(Node* n, const std::string& key, float interval, int repeat,
+                         std::function<void(float)> fn) {
     if (!n || !fn) return;
     impl_->add(n, key, interval, repeat, std::move(fn));
 }
@@ -109,13 +113,16 @@ void Scheduler::unschedule(Node* n, const std::string& key) {
 
 void Scheduler::unscheduleAll(Node* n) {
     if (!n) return;
-    for (ScheduledTimer* t : n->timers_) t->live = false;
+    for (ScheduledTimer* t : n->timers_)
+        t->live = false;
     if (!n->timers_.empty()) impl_->dirty = true;
     n->timers_.clear();
     unscheduleUpdate(n);
 }
 
-bool Scheduler::isScheduled(const Node* n, const std::string& key) const { return n && impl_->find(n, key); }
+bool Scheduler::isScheduled(const Node* n, const std::string& key) const {
+    return n && impl_->find(n, key);
+}
 
 void Scheduler::scheduleGlobal(const std::string& key, float interval, std::function<void(float)> fn) {
     if (!fn) return;
@@ -126,7 +133,9 @@ void Scheduler::unscheduleGlobal(const std::string& key) {
     if (ScheduledTimer* t = impl_->find(nullptr, key)) impl_->kill(t);
 }
 
-void Scheduler::beginFrame() { ++impl_->epoch; }
+void Scheduler::beginFrame() {
+    ++impl_->epoch;
+}
 
 void Scheduler::tick(double dt) {
     Impl& m = *impl_;
@@ -140,15 +149,17 @@ void Scheduler::tick(double dt) {
     }
     const std::size_t timers = m.timers.size();
     for (std::size_t i = 0; i < timers; ++i) {
-        ScheduledTimer* t = m.timers[i].get();   // heap-allocated: stays put while the list grows
+        ScheduledTimer* t = m.timers[i].get(); // heap-allocated: stays put while the list grows
         if (!t->live || t->epoch >= m.epoch) continue;
         if (t->node && !t->node->running_) continue;
         t->elapsed += dt;
         if (t->elapsed < t->interval - kEpsilon) continue;
         const float passed = static_cast<float>(t->elapsed);
         t->elapsed = 0;
-        if (t->repeat == 0) m.kill(t);   // its last firing: rescheduling the key makes a new timer
-        else if (t->repeat > 0) --t->repeat;
+        if (t->repeat == 0)
+            m.kill(t); // its last firing: rescheduling the key makes a new timer
+        else if (t->repeat > 0)
+            --t->repeat;
         t->fn(passed);
     }
     if (m.dirty) m.sweep();
@@ -171,13 +182,15 @@ void Scheduler::clear() {
 
 std::size_t Scheduler::timerCount() const {
     std::size_t n = 0;
-    for (auto& t : impl_->timers) n += t->live ? 1 : 0;
+    for (auto& t : impl_->timers)
+        n += t->live ? 1 : 0;
     return n;
 }
 
 std::size_t Scheduler::updateCount() const {
     std::size_t n = 0;
-    for (auto& u : impl_->updates) n += u.live ? 1 : 0;
+    for (auto& u : impl_->updates)
+        n += u.live ? 1 : 0;
     return n;
 }
 

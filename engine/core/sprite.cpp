@@ -7,7 +7,9 @@
 
 namespace eng {
 
-Ptr<Sprite> Sprite::create() { return make<Sprite>(); }
+Ptr<Sprite> Sprite::create() {
+    return make<Sprite>();
+}
 
 Ptr<Sprite> Sprite::create(const std::string& path) {
     auto s = make<Sprite>();
@@ -30,8 +32,9 @@ void Sprite::setTexture(const std::string& path) {
     path_ = path;
     texture_ = path.empty() ? nullptr : engine().textures().get(path);
     texRect_ = {};
-    setContentSize(texture_ ? Size(static_cast<float>(texture_->width()), static_cast<float>(texture_->height()))
-                            : Size{});
+    setContentSize(texture_
+                       ? Size(static_cast<float>(texture_->width()), static_cast<float>(texture_->height()))
+                       : Size{});
 }
 
 void Sprite::setTextureRect(const Rect& r) {
@@ -52,11 +55,12 @@ void Sprite::draw(Renderer& r, const DrawState& s) {
     if (tw <= 0 || th <= 0) return;
     const bool whole = texRect_.size.width <= 0 || texRect_.size.height <= 0;
     const Rect px = whole ? Rect{0, 0, tw, th} : texRect_;
-    Vec2 top{px.minX() / tw, px.minY() / th};       // picture rows run downwards
+    Vec2 top{px.minX() / tw, px.minY() / th}; // picture rows run downwards
     Vec2 bottom{px.maxX() / tw, px.maxY() / th};
     if (flipX_) std::swap(top.x, bottom.x);
     if (flipY_) std::swap(top.y, bottom.y);
-    drawQuad(r, texture_.get(), s.transform, {0, 0, size.width, size.height}, top, bottom, Color4B(s.color, alpha));
+    drawQuad(r, texture_.get(), s.transform, {0, 0, size.width, size.height}, top, bottom,
+             Color4B(s.color, alpha));
 }
 
 } // namespace eng

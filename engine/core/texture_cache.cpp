@@ -16,7 +16,7 @@ Ptr<Texture> TextureCache::get(const std::string& path) {
     if (!e.hasFiles()) {
         problem = "no asset folder is set";
     } else if (!e.files().exists(path)) {
-        problem = "missing picture";   // checked first, so that the file layer does not warn too
+        problem = "missing picture"; // checked first, so that the file layer does not warn too
     } else if (auto bytes = e.files().read(path); !bytes) {
         problem = "unreadable picture";
     } else if (!(tex = e.platform().loadTexture(path, *bytes))) {
@@ -34,8 +34,10 @@ Ptr<Texture> TextureCache::get(const std::string& path) {
 
 void TextureCache::purgeUnused() {
     for (auto it = cache_.begin(); it != cache_.end();) {
-        if (it->second.use_count() == 1) it = cache_.erase(it);
-        else ++it;
+        if (it->second.use_count() == 1)
+            it = cache_.erase(it);
+        else
+            ++it;
     }
 }
 

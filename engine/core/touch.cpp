@@ -14,33 +14,34 @@ namespace eng {
 
 struct TouchDispatcher::Entry {
     Ptr<TouchListener> listener;
-    Node* node = nullptr;   // null: fixed priority
+    Node* node = nullptr; // null: fixed priority
     int priority = 0;
-    uint64_t order = 0;     // order of adding
+    uint64_t order = 0; // order of adding
     bool live = true;
 };
 
 struct TouchDispatcher::Impl {
     using EntryPtr = std::shared_ptr<Entry>;
-    std::vector<EntryPtr> before;   // fixed priority < 0, sorted by priority then order
-    std::vector<EntryPtr> nodes;    // node-bound, in order of adding
-    std::vector<EntryPtr> after;    // fixed priority >= 0, sorted by priority then order
+    std::vector<EntryPtr> before; // fixed priority < 0, sorted by priority then order
+    std::vector<EntryPtr> nodes;  // node-bound, in order of adding
+    std::vector<EntryPtr> after;  // fixed priority >= 0, sorted by priority then order
     struct Claim {
         int id = 0;
         bool active = false;
         std::vector<EntryPtr> claimers;
     };
     std::vector<Claim> claims;
-    std::vector<EntryPtr> offer;     // reused: no allocation per touch once warm
+    std::vector<EntryPtr> offer; // reused: no allocation per touch once warm
     std::vector<EntryPtr> delivery;
     uint64_t nextOrder = 0;
-    uint64_t rank = 0;               // draw-order ranks grow from touch to touch
+    uint64_t rank = 0; // draw-order ranks grow from touch to touch
     int dispatching = 0;
     bool dirty = false;
 
     template <class F> void forEach(F&& f) {
         for (auto* list : {&before, &nodes, &after})
-            for (auto& e : *list) f(*e);
+            for (auto& e : *list)
+                f(*e);
     }
 
     void kill(Entry& e) {
@@ -53,8 +54,9 @@ struct TouchDispatcher::Impl {
 
     void sweep() {
         for (auto* list : {&before, &nodes, &after})
-            list->erase(std::remove_if(list->begin(), list->end(), [](const EntryPtr& e) { return !e->live; }),
-                        list->end());
+            list->erase(
+                std::remove_if(list->begin(), list->end(), [](const EntryPtr& e) { return !e->live; }),
+                list->end());
         dirty = false;
     }
 
@@ -94,9 +96,11 @@ struct TouchDispatcher::Impl {
     void rankTree(Node* n) {
         const auto& kids = n->getChildren();
         std::size_t i = 0;
-        for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) rankTree(kids[i].get());
+        for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+            rankTree(kids[i].get());
         n->touchOrder_ = ++rank;
-        for (; i < kids.size(); ++i) rankTree(kids[i].get());
+        for (; i < kids.size(); ++i)
+            rankTree(kids[i].get());
     }
 
     // A new entry, or null (and a warning) when the listener is already registered.
@@ -122,7 +126,9 @@ bool hears(const TouchDispatcher::Entry& e);
 
 TouchDispatcher::TouchDispatcher() : impl_(std::make_unique<Impl>()) {}
 
-TouchDispatcher::~TouchDispatcher() { clear(); }
+TouchDispatcher::~TouchDispatcher() {
+    clear();
+}
 
 void TouchDispatcher::addListener(Ptr<TouchListener> l, Node* node) {
     if (!l || !node) return;
@@ -215,9 +221,15 @@ bool hears(const TouchDispatcher::Entry& e) {
 
 } // namespace
 
-void TouchDispatcher::touchMoved(Touch& t) { deliver(t, 0); }
-void TouchDispatcher::touchEnded(Touch& t) { deliver(t, 1); }
-void TouchDispatcher::touchCancelled(Touch& t) { deliver(t, 2); }
+void TouchDispatcher::touchMoved(Touch& t) {
+    deliver(t, 0);
+}
+void TouchDispatcher::touchEnded(Touch& t) {
+    deliver(t, 1);
+}
+void TouchDispatcher::touchCancelled(Touch& t) {
+    deliver(t, 2);
+}
 
 void TouchDispatcher::deliver(Touch& t, int phase) {
     if (blocked_) return;
@@ -237,7 +249,9 @@ void TouchDispatcher::deliver(Touch& t, int phase) {
     for (auto& ep : list) {
         Entry& e = *ep;
         if (!hears(e)) continue;
-        auto& fn = phase == 0 ? e.listener->onMoved : phase == 1 ? e.listener->onEnded : e.listener->onCancelled;
+        auto& fn = phase == 0   ? e.listener->onMoved
+                   : phase == 1 ? e.listener->onEnded
+                                : e.listener->onCancelled;
         if (fn) fn(t);
     }
     list.clear();
@@ -256,7 +270,8 @@ void TouchDispatcher::clear() {
     // Listeners' callbacks may own nodes: let them go only once no entry points at a node.
     std::vector<Impl::EntryPtr> gone;
     for (auto* list : {&m.before, &m.nodes, &m.after}) {
-        for (auto& e : *list) gone.push_back(std::move(e));
+        for (auto& e : *list)
+            gone.push_back(std::move(e));
         list->clear();
     }
     m.dirty = false;

@@ -11,12 +11,13 @@ TEST_F(ActionTiming, OneSecondMoveStartedInFrameKIsCompleteInFrameKPlus60) {
     Node* n = addNode();
     const uint64_t k = director().frameCount();
     n->runAction(act::moveTo(1.0f, {600, 0}));
-    director().stepFrame();   // k + 1: first step
+    director().stepFrame(); // k + 1: first step
     EXPECT_NEAR(n->getPositionX(), 10.0f, 1e-3f);
-    while (director().frameCount() < k + 59) director().stepFrame();
+    while (director().frameCount() < k + 59)
+        director().stepFrame();
     EXPECT_LT(n->getPositionX(), 600.0f);
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
-    director().stepFrame();   // k + 60
+    director().stepFrame(); // k + 60
     EXPECT_FLOAT_EQ(n->getPositionX(), 600.0f);
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }

@@ -30,7 +30,7 @@ TEST_F(Actions, StartingValuesAreReadOnTheFirstStepNotWhenRun) {
     Node* n = addNode();
     n->runAction(act::moveBy(1.0f, {10, 0}));
     n->runAction(act::fadeTo(1.0f, 0));
-    n->setPosition(50, 0);   // after runAction, before the first step
+    n->setPosition(50, 0); // after runAction, before the first step
     n->setOpacity(100);
     frames(60);
     EXPECT_EQ(n->getPosition(), Vec2(60, 0));
@@ -41,7 +41,7 @@ TEST_F(Actions, EasingsStartAtZeroEndAtOneAndKeepTheirShape) {
     struct Case {
         const char* name;
         Ptr<Action> (*wrap)(Ptr<Action>);
-        float atQuarter;   // eased value at a quarter of the time
+        float atQuarter; // eased value at a quarter of the time
         bool overshoots;
     };
     const Case cases[] = {
@@ -57,7 +57,7 @@ TEST_F(Actions, EasingsStartAtZeroEndAtOneAndKeepTheirShape) {
         n->runAction(c.wrap(act::tween(1.0f, [&](Node*, float t) { seen.push_back(t); })));
         frames(61);
         ASSERT_EQ(seen.size(), 60u);
-        EXPECT_NEAR(seen[14], c.atQuarter, 1e-3);   // frame 15 of 60
+        EXPECT_NEAR(seen[14], c.atQuarter, 1e-3); // frame 15 of 60
         EXPECT_EQ(seen.back(), 1.0f);
         EXPECT_GE(seen.front(), 0.0f);
         const float top = *std::max_element(seen.begin(), seen.end());
@@ -74,7 +74,7 @@ TEST_F(Actions, EasedMoveEndsExactlyAtItsTarget) {
 
 TEST_F(Actions, RotateToTakesTheShorterWayRound) {
     struct Case {
-        float from, to, half;   // rotation half way
+        float from, to, half; // rotation half way
     };
     const Case cases[] = {{350, 10, 360}, {10, 350, 0}, {0, 270, -45}, {-170, 170, -180}, {45, 45, 45}};
     for (const Case& c : cases) {
@@ -103,7 +103,7 @@ TEST_F(Actions, BlinkEndsAsVisibleAsItBegan) {
             if (n->isVisible() != last) ++changes;
             last = n->isVisible();
         }
-        EXPECT_EQ(changes, 6);   // three off-and-on cycles
+        EXPECT_EQ(changes, 6); // three off-and-on cycles
         EXPECT_EQ(n->isVisible(), visible);
     }
 }
@@ -121,8 +121,9 @@ TEST_F(Actions, SpawnLastsAsLongAsItsLongestPart) {
     Node* n = addNode();
     uint64_t doneAt = 0;
     const uint64_t k = director().frameCount();
-    n->runAction(act::sequence({act::spawn({act::moveBy(0.25f, {10, 0}), act::fadeOut(1.0f), act::scaleTo(0.5f, 2)}),
-                                act::call([&] { doneAt = director().frameCount(); })}));
+    n->runAction(
+        act::sequence({act::spawn({act::moveBy(0.25f, {10, 0}), act::fadeOut(1.0f), act::scaleTo(0.5f, 2)}),
+                       act::call([&] { doneAt = director().frameCount(); })}));
     frames(15);
     EXPECT_EQ(n->getPosition(), Vec2(10, 0));
     EXPECT_GT(n->getOpacity(), 0);
@@ -143,10 +144,12 @@ TEST_F(Actions, RepeatsRunWholeRoundsOnExactFrames) {
 
     std::vector<uint64_t> ticks;
     const uint64_t k = director().frameCount();
-    n->runAction(act::repeatForever(act::sequence({act::delay(0.1f), act::call([&] { ticks.push_back(director().frameCount()); })})));
+    n->runAction(act::repeatForever(
+        act::sequence({act::delay(0.1f), act::call([&] { ticks.push_back(director().frameCount()); })})));
     frames(600);
     ASSERT_EQ(ticks.size(), 100u);
-    for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], k + 6 * (i + 1));
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+        EXPECT_EQ(ticks[i], k + 6 * (i + 1));
 }
 
 TEST_F(Actions, StoppingAFinishedActionByItsOldPointerDoesNothing) {
@@ -154,7 +157,7 @@ TEST_F(Actions, StoppingAFinishedActionByItsOldPointerDoesNothing) {
     Action* done = n->runAction(act::moveBy(0.1f, {1, 0}));
     Action* running = n->runAction(act::moveBy(1, {1, 0}));
     frames(10);
-    n->stopAction(done);   // finished and released: must not be touched
+    n->stopAction(done); // finished and released: must not be touched
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
     n->stopAction(running);
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
@@ -206,7 +209,7 @@ TEST_F(Actions, CallbackThatRemovesItsOwnNodeStopsTheRestSafely) {
     }
     frames(6);
     EXPECT_FALSE(after);
-    EXPECT_TRUE(handle.expired());   // released at the end of that frame
+    EXPECT_TRUE(handle.expired()); // released at the end of that frame
     EXPECT_EQ(scene().getChildrenCount(), 0u);
     frames(10);
     EXPECT_EQ(engine_->director().actions().size(), 0u);
@@ -232,11 +235,11 @@ TEST_F(Actions, RunBeforeEnteringWaitsAndOneActionRunTwiceRunsACopy) {
     auto n = Node::create();
     auto move = act::moveBy(0.5f, {30, 0});
     n->runAction(move);
-    frames(10);   // not running: nothing moves
+    frames(10); // not running: nothing moves
     EXPECT_EQ(n->getPosition(), Vec2(0, 0));
     scene().addChild(n);
     Node* other = addNode();
-    Action* copy = other->runAction(move);   // still running on n
+    Action* copy = other->runAction(move); // still running on n
     EXPECT_NE(copy, move.get());
     frames(30);
     EXPECT_EQ(n->getPosition(), Vec2(30, 0));

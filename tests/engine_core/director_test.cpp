@@ -53,7 +53,7 @@ protected:
         return l;
     }
 
-    Lines log;   // outlives the engine: scenes still write to it when it goes
+    Lines log; // outlives the engine: scenes still write to it when it goes
     RecordingRenderer renderer_;
     Engine engine_;
 };
@@ -88,9 +88,9 @@ TEST_F(DirectorTest, FadeBlocksTouchesAndReplacesTheSceneExactlyOnce) {
     director().touches().addListener(claimer("b"), b.get());
     director().touches().addListener(claimer("fixed"), -1);
     director().replaceScene(b, 1.0f, Color3B::white());
-    EXPECT_TRUE(b->getParent() == nullptr && !b->isRunning());   // built, not entered
+    EXPECT_TRUE(b->getParent() == nullptr && !b->isRunning()); // built, not entered
 
-    touch(InputEvent::Type::TouchDown);   // delivered in the frame the fade starts: blocked
+    touch(InputEvent::Type::TouchDown); // delivered in the frame the fade starts: blocked
     EXPECT_EQ(frame(), (Lines{"b enter", "a drawn"}));
     EXPECT_TRUE(director().isInTransition());
     EXPECT_TRUE(a->isRunning());
@@ -102,7 +102,8 @@ TEST_F(DirectorTest, FadeBlocksTouchesAndReplacesTheSceneExactlyOnce) {
     for (int i = 2; i <= 60; ++i) {
         touch(InputEvent::Type::TouchUp);
         touch(InputEvent::Type::TouchDown);
-        for (auto& l : frame()) all.push_back(l);
+        for (auto& l : frame())
+            all.push_back(l);
         if (i < 60) peak = std::max(peak, director().transitionOverlay());
         if (i == 15) {
             EXPECT_NEAR(director().transitionOverlay(), 0.5f, 1e-3);
@@ -112,8 +113,8 @@ TEST_F(DirectorTest, FadeBlocksTouchesAndReplacesTheSceneExactlyOnce) {
     EXPECT_FALSE(director().isInTransition());
     EXPECT_EQ(director().transitionOverlay(), 0.0f);
     // a drawn for the first half, b for the second; a exits on the last frame; no touches.
-    EXPECT_EQ(std::count(all.begin(), all.end(), "a drawn"), 28);   // frames 1 to 29 show a
-    EXPECT_EQ(std::count(all.begin(), all.end(), "b drawn"), 31);   // 30 to 60 show b
+    EXPECT_EQ(std::count(all.begin(), all.end(), "a drawn"), 28); // frames 1 to 29 show a
+    EXPECT_EQ(std::count(all.begin(), all.end(), "b drawn"), 31); // 30 to 60 show b
     EXPECT_EQ(std::count(all.begin(), all.end(), "a exit"), 1);
     EXPECT_EQ(std::count(all.begin(), all.end(), "b enter"), 0);
     EXPECT_EQ(all[all.size() - 2], "a exit");
@@ -128,14 +129,16 @@ TEST_F(DirectorTest, ReplaceBeforeTheFirstFrameReplacesTheFirstSceneBeforeItIsDr
     director().runWithScene(LoggedScene::make("first", &log));
     director().replaceScene(LoggedScene::make("second", &log), 0.5f, Color3B::black());
     Lines all;
-    for (int i = 0; i < 14; ++i) {   // the first half of 30 frames: only the colour
-        for (auto& l : frame()) all.push_back(l);
+    for (int i = 0; i < 14; ++i) { // the first half of 30 frames: only the colour
+        for (auto& l : frame())
+            all.push_back(l);
         EXPECT_EQ(director().transitionOverlay(), 1.0f) << "frame " << i + 1;
     }
     EXPECT_EQ(all, (Lines{"second enter"}));
     EXPECT_EQ(frame(), (Lines{"second drawn"}));
     EXPECT_EQ(director().transitionOverlay(), 1.0f);
-    for (int i = 0; i < 15; ++i) frame();
+    for (int i = 0; i < 15; ++i)
+        frame();
     EXPECT_FALSE(director().isInTransition());
     EXPECT_EQ(frame(), (Lines{"second drawn"}));
 }
@@ -149,10 +152,11 @@ TEST_F(DirectorTest, ReplaceDuringAFadeRunsWhenItEndsAndTheLastOneWins) {
     director().replaceScene(LoggedScene::make("d", &log));
     Lines all;
     for (int i = 0; i < 6; ++i)
-        for (auto& l : frame()) all.push_back(l);
+        for (auto& l : frame())
+            all.push_back(l);
     // Six frames of fade (the first was stepped above), then d at once; c never enters.
-    EXPECT_EQ(all, (Lines{"a drawn", "b drawn", "b drawn", "b drawn", "a exit", "b drawn", "b exit", "d enter",
-                          "d drawn"}));
+    EXPECT_EQ(all, (Lines{"a drawn", "b drawn", "b drawn", "b drawn", "a exit", "b drawn", "b exit",
+                          "d enter", "d drawn"}));
 }
 
 TEST_F(DirectorTest, StoppedLoopRunsNothingButTheWallClockGoesOn) {
@@ -167,7 +171,8 @@ TEST_F(DirectorTest, StoppedLoopRunsNothingButTheWallClockGoesOn) {
     director().touches().addListener(claimer("a"), s.get());
     director().stopAnimation();
     touch(InputEvent::Type::TouchDown);
-    for (int i = 0; i < 10; ++i) EXPECT_TRUE(frame().empty());
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(frame().empty());
     EXPECT_EQ(fired, 0);
     EXPECT_EQ(s->getPositionX(), 0);
     EXPECT_EQ(director().frameCount(), 1u);
@@ -199,14 +204,15 @@ TEST_F(DirectorTest, FadeOverlayIsDrawnOverTheScene) {
     director().runWithScene(LoggedScene::make("a", &log));
     frame();
     director().replaceScene(LoggedScene::make("b", &log), 1.0f, {255, 0, 0});
-    for (int i = 0; i < 15; ++i) frame();
+    for (int i = 0; i < 15; ++i)
+        frame();
     renderer_.batches.clear();
     frame();
     ASSERT_EQ(renderer_.batches.size(), 1u);
     const auto& overlay = renderer_.batches[0];
     EXPECT_EQ(overlay.texture, nullptr);
     ASSERT_EQ(overlay.vertices.size(), 6u);
-    EXPECT_EQ(overlay.vertices[0].color, Color4B(255, 0, 0, 136));   // 16 of 30 frames into the dark
+    EXPECT_EQ(overlay.vertices[0].color, Color4B(255, 0, 0, 136)); // 16 of 30 frames into the dark
     EXPECT_EQ(overlay.vertices[5].pos, Vec2(640, 1136));
 }
 

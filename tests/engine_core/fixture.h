@@ -9,7 +9,6 @@
 #include "engine/scheduler.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -57,7 +56,8 @@ public:
     }
     std::size_t count(const std::string& part) const {
         std::size_t n = 0;
-        for (auto& l : lines()) n += l.find(part) != std::string::npos ? 1 : 0;
+        for (auto& l : lines())
+            n += l.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
 };
@@ -67,13 +67,14 @@ protected:
     EngineTest() : engine_(makeHeadlessEngine()) {
         scene_ = Scene::create();
         director().runWithScene(scene_);
-        director().stepFrame();   // the scene enters
+        director().stepFrame(); // the scene enters
     }
 
     Director& director() { return engine_->director(); }
     Scene& scene() { return *scene_; }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) director().stepFrame();
+        for (int i = 0; i < n; ++i)
+            director().stepFrame();
     }
     // A plain node added to the running scene.
     Node* addNode(Node* parent = nullptr) {

@@ -35,10 +35,18 @@ TEST(ImageSize, RefusesWhatIsNotAWholeHeader) {
     auto wrongChunk = pngBytes(10, 10);
     wrongChunk[12] = 'X';
     auto hugeLength = jpegBytes(10, 10);
-    hugeLength[4] = 0xFF;   // the JFIF segment claims to run past the end
+    hugeLength[4] = 0xFF; // the JFIF segment claims to run past the end
     const std::vector<std::vector<uint8_t>> cases = {
-        {}, {0x89, 'P', 'N'}, truncatedPng, truncatedJpeg, zeroWidth, wrongChunk, hugeLength,
-        {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, std::vector<uint8_t>(64, 0xFF), {0xFF, 0xD8, 0xFF, 0xD9},
+        {},
+        {0x89, 'P', 'N'},
+        truncatedPng,
+        truncatedJpeg,
+        zeroWidth,
+        wrongChunk,
+        hugeLength,
+        {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0},
+        std::vector<uint8_t>(64, 0xFF),
+        {0xFF, 0xD8, 0xFF, 0xD9},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);

@@ -10,7 +10,8 @@ using Names = std::vector<std::string>;
 
 Names names(const Node& parent) {
     Names out;
-    for (Node* c : parent.sortedChildren()) out.push_back(c->getName());
+    for (Node* c : parent.sortedChildren())
+        out.push_back(c->getName());
     return out;
 }
 
@@ -29,10 +30,10 @@ TEST_F(NodeTree, ChildrenSortByZThenArrivalAndReorderCountsAsArrival) {
     p->addChild(named("e"));
     EXPECT_EQ(names(*p), (Names{"c", "a", "b", "e", "d"}));
     Node* a = p->getChildren()[1].get();
-    p->reorderChild(a, 0);   // same z, new arrival: after its equals
+    p->reorderChild(a, 0); // same z, new arrival: after its equals
     EXPECT_EQ(names(*p), (Names{"c", "b", "e", "a", "d"}));
     Node* b = p->getChildren()[1].get();
-    b->setLocalZOrder(0);   // unchanged z: stays
+    b->setLocalZOrder(0); // unchanged z: stays
     EXPECT_EQ(names(*p), (Names{"c", "b", "e", "a", "d"}));
     b->setLocalZOrder(1);
     EXPECT_EQ(names(*p), (Names{"c", "e", "a", "d", "b"}));
@@ -113,10 +114,12 @@ public:
     }
     void onEnter() override {
         Node::onEnter();
-        log_->push_back(getName() + " enter" + (getParent() && !getParent()->isRunning() ? " (parent stopped)" : ""));
+        log_->push_back(getName() + " enter" +
+                        (getParent() && !getParent()->isRunning() ? " (parent stopped)" : ""));
     }
     void onExit() override {
-        log_->push_back(getName() + " exit" + (getParent() && !getParent()->isRunning() ? " (parent stopped)" : ""));
+        log_->push_back(getName() + " exit" +
+                        (getParent() && !getParent()->isRunning() ? " (parent stopped)" : ""));
         Node::onExit();
     }
     Names* log_ = nullptr;
@@ -133,13 +136,14 @@ TEST_F(NodeTree, EnterAndExitFollowTheRunningTree) {
     EXPECT_EQ(log, (Names{"c2 enter", "c1 enter", "p enter"}));
     EXPECT_TRUE(p->isRunning());
     log.clear();
-    p->addChild(Hooked::make("late", &log));   // a running parent enters it at once
+    p->addChild(Hooked::make("late", &log)); // a running parent enters it at once
     EXPECT_EQ(log, (Names{"late enter"}));
     log.clear();
     p->removeFromParent();
     EXPECT_EQ(log, (Names{"p exit", "c2 exit", "c1 exit", "late exit"}));
     EXPECT_FALSE(p->isRunning());
-    for (auto& c : p->getChildren()) EXPECT_FALSE(c->isRunning());
+    for (auto& c : p->getChildren())
+        EXPECT_FALSE(c->isRunning());
 }
 
 TEST_F(NodeTree, RemovedNodesLiveToTheEndOfTheFrameThenWeakHandlesReadNull) {
@@ -170,8 +174,8 @@ TEST_F(NodeTree, BadAdditionsAreRefusedWithAMessage) {
     auto c = Node::create();
     p->addChild(c);
     auto other = Node::create();
-    other->addChild(c);       // already has a parent
-    c->addChild(p);           // its own ancestor
+    other->addChild(c); // already has a parent
+    c->addChild(p);     // its own ancestor
     p->addChild(nullptr);
     EXPECT_EQ(c->getParent(), p.get());
     EXPECT_EQ(other->getChildrenCount(), 0u);

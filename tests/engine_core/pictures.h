@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace eng::testing {
 
@@ -15,9 +14,10 @@ namespace eng::testing {
 inline std::vector<uint8_t> pngBytes(uint32_t w, uint32_t h) {
     std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     for (uint32_t v : {w, h})
-        for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+        for (int s = 24; s >= 0; s -= 8)
+            b.push_back(static_cast<uint8_t>(v >> s));
     b.insert(b.end(), {8, 6, 0, 0, 0});
-    b.insert(b.end(), {0, 0, 0, 0});   // CRC (not checked)
+    b.insert(b.end(), {0, 0, 0, 0}); // CRC (not checked)
     b.insert(b.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
     return b;
 }
@@ -25,7 +25,8 @@ inline std::vector<uint8_t> pngBytes(uint32_t w, uint32_t h) {
 // JPEG start, a JFIF segment, a quantisation table, then a start of frame (baseline C0 or
 // progressive C2) with the size, and the end.
 inline std::vector<uint8_t> jpegBytes(uint16_t w, uint16_t h, uint8_t frame = 0xC0) {
-    std::vector<uint8_t> b = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+    std::vector<uint8_t> b = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F',
+                              0,    1,    1,    0,    0, 1,  0,   1,   0,   0};
     b.insert(b.end(), {0xFF, 0xDB, 0, 67, 0});
     b.insert(b.end(), 64, 1);
     b.insert(b.end(), {0xFF, 0xFF, frame, 0, 11, 8, static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h),
@@ -38,7 +39,8 @@ inline std::vector<uint8_t> jpegBytes(uint16_t w, uint16_t h, uint8_t frame = 0x
 class TempFolder {
 public:
     explicit TempFolder(const std::string& name)
-        : path_(std::filesystem::path(::testing::TempDir()) / ("tapstory-" + name + "-" + std::to_string(::getpid()))) {
+        : path_(std::filesystem::path(::testing::TempDir()) /
+                ("tapstory-" + name + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -52,8 +54,8 @@ public:
     void write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
         const auto p = path_ / relative;
         std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
 private:

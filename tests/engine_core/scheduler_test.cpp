@@ -27,19 +27,21 @@ TEST_F(SchedulerTest, TimerOfFiftyMillisecondsFiresOnEveryThirdFrame) {
 TEST_F(SchedulerTest, IntervalsFireOnTheFirstFrameTheyHavePassed) {
     struct Case {
         float interval;
-        std::vector<int> frames;   // firing frames after scheduling, within 20
+        std::vector<int> frames; // firing frames after scheduling, within 20
     };
-    const Case cases[] = {{0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
-                          {0.1f, {6, 12, 18}},
-                          {0.04f, {3, 6, 9, 12, 15, 18}},
-                          {1.0f / 60, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
-                          {0.3f, {18}}};
+    const Case cases[] = {
+        {0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {0.1f, {6, 12, 18}},
+        {0.04f, {3, 6, 9, 12, 15, 18}},
+        {1.0f / 60, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {0.3f, {18}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.interval);
         Node* n = addNode();
         std::vector<int> got;
         const uint64_t k = director().frameCount();
-        n->schedule("t", c.interval, [&](float) { got.push_back(static_cast<int>(director().frameCount() - k)); });
+        n->schedule("t", c.interval,
+                    [&](float) { got.push_back(static_cast<int>(director().frameCount() - k)); });
         frames(20);
         EXPECT_EQ(got, c.frames);
         n->removeFromParent();
@@ -53,7 +55,7 @@ TEST_F(SchedulerTest, ReschedulingAKeyKeepsOneTimerAndItsElapsedTime) {
     auto fn = [&](float) { fired.push_back(director().frameCount() - k); };
     n->schedule("spawn", 0.1f, fn);
     frames(4);
-    n->schedule("spawn", 0.05f, fn);   // 4 frames have passed: due at once
+    n->schedule("spawn", 0.05f, fn); // 4 frames have passed: due at once
     EXPECT_EQ(director().scheduler().timerCount(), 1u);
     frames(8);
     EXPECT_EQ(fired, (std::vector<uint64_t>{5, 8, 11}));
@@ -135,12 +137,12 @@ TEST_F(SchedulerTest, NodeRemovedInsideItsOwnTimer) {
     int fired = 0;
     {
         Node* n = addNode();
-        addNode(n);   // a child with an update of its own
+        addNode(n); // a child with an update of its own
         handle = n->weak();
         n->schedule("die", 0.05f, [n, &fired](float) {
             ++fired;
             n->removeFromParent();
-            n->setPosition(1, 1);   // still alive until the frame ends
+            n->setPosition(1, 1); // still alive until the frame ends
         });
     }
     frames(3);
@@ -163,7 +165,7 @@ TEST_F(SchedulerTest, RemovingANodeUnschedulesItsSubtree) {
     parent->removeFromParent();
     EXPECT_FALSE(child->isScheduled("t"));
     EXPECT_EQ(director().scheduler().updateCount(), 0u);
-    scene().addChild(parent);   // timers do not come back with it
+    scene().addChild(parent); // timers do not come back with it
     frames(5);
     EXPECT_EQ(fired, 1);
 }

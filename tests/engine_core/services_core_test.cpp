@@ -1,7 +1,6 @@
 // The random source, the clocks, the log and the engine context itself.
-#include "fixture.h"
-
 #include "engine/store.h"
+#include "fixture.h"
 
 #include <cstdlib>
 #include <set>
@@ -44,11 +43,13 @@ TEST(RandomTest, ForkedStreamsLeaveTheMainStreamAlone) {
     Random main(5), untouched(5);
     Random effects = main.fork(1);
     Random same = main.fork(1), other = main.fork(2);
-    for (int i = 0; i < 10; ++i) effects.next();
+    for (int i = 0; i < 10; ++i)
+        effects.next();
     EXPECT_EQ(main.next(), untouched.next());
     Random again = Random(5).fork(1);
-    for (int i = 0; i < 10; ++i) again.next();
-    EXPECT_EQ(again.next(), effects.next());   // the same salt gives the same stream
+    for (int i = 0; i < 10; ++i)
+        again.next();
+    EXPECT_EQ(again.next(), effects.next()); // the same salt gives the same stream
     EXPECT_NE(same.next(), other.next());
 }
 
@@ -57,12 +58,16 @@ class ZoneScope {
 public:
     explicit ZoneScope(const char* tz) {
         if (const char* old = std::getenv("TZ")) old_ = old, had_ = true;
-        if (tz) setenv("TZ", tz, 1);
-        else unsetenv("TZ");
+        if (tz)
+            setenv("TZ", tz, 1);
+        else
+            unsetenv("TZ");
     }
     ~ZoneScope() {
-        if (had_) setenv("TZ", old_.c_str(), 1);
-        else unsetenv("TZ");
+        if (had_)
+            setenv("TZ", old_.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     ZoneScope(const ZoneScope&) = delete;
@@ -74,14 +79,14 @@ private:
 };
 
 TEST(ClockTest, LocalHourFollowsTzAndIsUtcWithoutIt) {
-    const double midnightUtc = 1767225600;   // 2026-01-01 00:00 UTC
+    const double midnightUtc = 1767225600; // 2026-01-01 00:00 UTC
     {
         ZoneScope z(nullptr);
         EXPECT_EQ(localHourOf(midnightUtc), 0);
         EXPECT_EQ(localHourOf(midnightUtc + 13 * 3600 + 59 * 60), 13);
     }
     {
-        ZoneScope z("CST-8");   // eight hours east of UTC
+        ZoneScope z("CST-8"); // eight hours east of UTC
         EXPECT_EQ(localHourOf(midnightUtc), 8);
         VirtualClock c(midnightUtc + 20 * 3600);
         EXPECT_EQ(c.localHour(), 4);
@@ -97,7 +102,7 @@ TEST(ClockTest, VirtualClockMovesOnlyWhenTold) {
     EXPECT_EQ(c.now(), 100);
     c.advance(0.5);
     EXPECT_EQ(c.now(), 100.5);
-    c.set(50);   // set back: allowed, the game copes
+    c.set(50); // set back: allowed, the game copes
     EXPECT_EQ(c.now(), 50);
     SystemClock s;
     EXPECT_GT(s.now(), 1.6e9);
@@ -167,7 +172,7 @@ TEST(EngineContext, TearDownReleasesTheSceneTreeBeforeTheServices) {
     }
     EXPECT_TRUE(SavingScene::saved);
     EXPECT_EQ(outlives->getNumberOfRunningActions(), 0u);
-    outlives.reset();   // no engine any more: nothing to unregister from
+    outlives.reset(); // no engine any more: nothing to unregister from
 }
 
 TEST(EngineContextDeathTest, AskingForAServiceThatWasNeverSetStopsWithAMessage) {
@@ -182,12 +187,12 @@ TEST(NullPlatformTest, FixedTextMetrics) {
     EXPECT_EQ(p.advance(f, U'A'), 10);
     EXPECT_EQ(p.advance(f, U' '), 10);
     EXPECT_EQ(p.advance(f, U'中'), 20);
-    EXPECT_EQ(p.advance(f, U'，'), 20);   // fullwidth comma: F
-    EXPECT_EQ(p.advance(f, U'ｱ'), 10);    // halfwidth katakana: H
+    EXPECT_EQ(p.advance(f, U'，'), 20); // fullwidth comma: F
+    EXPECT_EQ(p.advance(f, U'ｱ'), 10);  // halfwidth katakana: H
     EXPECT_EQ(p.metrics(f).lineHeight, 25);
     EXPECT_EQ(p.loadTexture("x.png", {1, 2, 3}), nullptr);
-    auto t = p.loadTexture("x.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                     0, 0, 0, 3, 0, 0, 0, 5});
+    auto t = p.loadTexture("x.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
+                                     'I',  'H', 'D', 'R', 0,    0,    0,    3,    0, 0, 0, 5});
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->width(), 3);
     EXPECT_EQ(t->height(), 5);

@@ -53,7 +53,7 @@ TEST_F(SpriteTest, MissingOrBadPictureGivesAnEmptySpriteAndOneWarning) {
 
 TEST_F(SpriteTest, DrawsTwoTexturedTrianglesWithItsTransformColourAndFlips) {
     auto s = Sprite::create("Images/hero.png");
-    s->setPosition(100, 200);   // the centre: anchor (0.5, 0.5)
+    s->setPosition(100, 200); // the centre: anchor (0.5, 0.5)
     s->setColor({255, 128, 0});
     s->setOpacity(51);
     RecordingRenderer r;
@@ -65,7 +65,7 @@ TEST_F(SpriteTest, DrawsTwoTexturedTrianglesWithItsTransformColourAndFlips) {
     // Lower-left, lower-right, upper-left, upper-left, lower-right, upper-right.
     EXPECT_EQ(v[0].pos, Vec2(76, 184));
     EXPECT_EQ(v[5].pos, Vec2(124, 216));
-    EXPECT_EQ(v[0].uv, Vec2(0, 1));   // picture rows run downwards
+    EXPECT_EQ(v[0].uv, Vec2(0, 1)); // picture rows run downwards
     EXPECT_EQ(v[5].uv, Vec2(1, 0));
     EXPECT_EQ(v[0].color, Color4B(255, 128, 0, 51));
 

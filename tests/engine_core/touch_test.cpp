@@ -42,10 +42,10 @@ using Lines = std::vector<std::string>;
 TEST_F(TouchTest, BeganGoesToLowFixedThenFrontMostNodesThenHighFixed) {
     Node* a = addNode();
     Node* a1 = addNode(a);
-    a1->setLocalZOrder(-1);   // drawn before a
+    a1->setLocalZOrder(-1); // drawn before a
     Node* a2 = addNode(a);
     a2->setLocalZOrder(1);
-    Node* b = addNode();       // after a: drawn over a's whole subtree
+    Node* b = addNode(); // after a: drawn over a's whole subtree
     touches().addListener(listener("+3"), 3);
     touches().addListener(listener("a"), a);
     touches().addListener(listener("b"), b);
@@ -76,7 +76,10 @@ TEST_F(TouchTest, ClaimersGetTheRestOfTheirTouchAndSwallowingEndsTheOffer) {
     const Case cases[] = {
         {"none claims", false, false, false, {"front began", "back began"}},
         {"front claims and swallows", true, true, true, {"front began", "front moved", "front ended"}},
-        {"front claims, lets it through", true, false, true,
+        {"front claims, lets it through",
+         true,
+         false,
+         true,
          {"front began", "back began", "front moved", "back moved", "front ended", "back ended"}},
         {"only back claims", false, true, true, {"front began", "back began", "back moved", "back ended"}},
     };
@@ -84,7 +87,7 @@ TEST_F(TouchTest, ClaimersGetTheRestOfTheirTouchAndSwallowingEndsTheOffer) {
         SCOPED_TRACE(c.name);
         log.clear();
         Node* back = addNode();
-        Node* front = addNode(back);   // a child is drawn after its parent
+        Node* front = addNode(back); // a child is drawn after its parent
         touches().addListener(listener("back", c.backClaims), back);
         touches().addListener(listener("front", c.frontClaims, c.frontSwallows), front);
         tap();
@@ -104,7 +107,7 @@ TEST_F(TouchTest, CancelReachesClaimersAndTouchesAreTrackedById) {
     input(InputEvent::Type::TouchDown, {5, 5}, 2);
     input(InputEvent::Type::TouchMove, {3, 4}, 1);
     input(InputEvent::Type::TouchCancel, {3, 4}, 1);
-    input(InputEvent::Type::TouchMove, {9, 9}, 1);   // after its end: no one hears it
+    input(InputEvent::Type::TouchMove, {9, 9}, 1); // after its end: no one hears it
     input(InputEvent::Type::TouchUp, {5, 6}, 2);
     director().stepFrame();
     EXPECT_EQ(log, (Lines{"n began", "n began", "n cancelled", "n ended"}));
@@ -122,7 +125,7 @@ TEST_F(TouchTest, NodeBoundListenersHearOnlyWhileTheirNodeRuns) {
     log.clear();
     input(InputEvent::Type::TouchDown);
     director().stepFrame();
-    n->removeFromParent();   // removed while it holds the touch
+    n->removeFromParent(); // removed while it holds the touch
     input(InputEvent::Type::TouchUp);
     director().stepFrame();
     EXPECT_EQ(log, (Lines{"n began"}));

@@ -22,17 +22,71 @@ TEST_F(Transforms, SingleNodeCases) {
         Vec2 local, world;
     };
     const Case cases[] = {
-        {"plain node: its origin at the position", {100, 200}, {0, 0}, {0, 0}, false, 1, 1, 0, {3, 4}, {103, 204}},
+        {"plain node: its origin at the position",
+         {100, 200},
+         {0, 0},
+         {0, 0},
+         false,
+         1,
+         1,
+         0,
+         {3, 4},
+         {103, 204}},
         {"scale about the origin", {100, 200}, {0, 0}, {0, 0}, false, 2, 3, 0, {3, 4}, {106, 212}},
-        {"anchor in the middle lands on the position", {50, 50}, {0.5f, 0.5f}, {20, 10}, false, 1, 1, 0, {0, 0}, {40, 45}},
+        {"anchor in the middle lands on the position",
+         {50, 50},
+         {0.5f, 0.5f},
+         {20, 10},
+         false,
+         1,
+         1,
+         0,
+         {0, 0},
+         {40, 45}},
         {"clockwise: right turns down", {100, 100}, {0, 0}, {0, 0}, false, 1, 1, 90, {10, 0}, {100, 90}},
         {"clockwise: up turns right", {100, 100}, {0, 0}, {0, 0}, false, 1, 1, 90, {0, 10}, {110, 100}},
         {"half turn about the anchor", {50, 50}, {0.5f, 0.5f}, {20, 10}, false, 1, 1, 180, {0, 0}, {60, 55}},
         {"mirrored in x", {100, 0}, {0, 0}, {0, 0}, false, -1, 1, 0, {10, 5}, {90, 5}},
-        {"mirrored about the anchor keeps the anchor", {50, 50}, {0.5f, 0.5f}, {20, 10}, false, -1, 1, 0, {10, 5}, {50, 50}},
-        {"ignored anchor: the corner at the position", {0, 0}, {0.5f, 0.5f}, {20, 10}, true, 1, 1, 0, {0, 0}, {0, 0}},
-        {"ignored anchor still scales about it", {0, 0}, {0.5f, 0.5f}, {20, 10}, true, 2, 2, 0, {0, 0}, {-10, -5}},
-        {"ignored anchor still turns about it", {0, 0}, {0.5f, 0.5f}, {20, 10}, true, 1, 1, 180, {0, 0}, {20, 10}},
+        {"mirrored about the anchor keeps the anchor",
+         {50, 50},
+         {0.5f, 0.5f},
+         {20, 10},
+         false,
+         -1,
+         1,
+         0,
+         {10, 5},
+         {50, 50}},
+        {"ignored anchor: the corner at the position",
+         {0, 0},
+         {0.5f, 0.5f},
+         {20, 10},
+         true,
+         1,
+         1,
+         0,
+         {0, 0},
+         {0, 0}},
+        {"ignored anchor still scales about it",
+         {0, 0},
+         {0.5f, 0.5f},
+         {20, 10},
+         true,
+         2,
+         2,
+         0,
+         {0, 0},
+         {-10, -5}},
+        {"ignored anchor still turns about it",
+         {0, 0},
+         {0.5f, 0.5f},
+         {20, 10},
+         true,
+         1,
+         1,
+         180,
+         {0, 0},
+         {20, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +115,7 @@ TEST_F(Transforms, NestedScaledRotatedAndMirroredNodes) {
     // (5,5) mirrored -> (-5,5), +(10,0) -> (5,5), doubled -> (10,10), quarter turn clockwise
     // -> (10,-10), +(300,400).
     expectNear(g->convertToWorldSpace({0, 0}), {310, 390});
-    expectNear(g->convertToWorldSpace({1, 0}), {310, 392});   // mirrored: +x points up
+    expectNear(g->convertToWorldSpace({1, 0}), {310, 392}); // mirrored: +x points up
     expectNear(g->convertToWorldSpace({0, 1}), {312, 390});
 
     // The way back, for points all over.
@@ -99,7 +153,8 @@ TEST_F(Transforms, DefaultAnchorsOfTheNodeKinds) {
     auto sprite = Sprite::create();
     EXPECT_EQ(Node::create()->getAnchorPoint(), Vec2(0, 0));
     EXPECT_FALSE(Node::create()->isIgnoreAnchorPointForPosition());
-    for (Node* n : {static_cast<Node*>(&scene()), static_cast<Node*>(layer.get()), static_cast<Node*>(colour.get())}) {
+    for (Node* n :
+         {static_cast<Node*>(&scene()), static_cast<Node*>(layer.get()), static_cast<Node*>(colour.get())}) {
         SCOPED_TRACE(n->kind());
         EXPECT_EQ(n->getAnchorPoint(), Vec2(0.5f, 0.5f));
         EXPECT_TRUE(n->isIgnoreAnchorPointForPosition());

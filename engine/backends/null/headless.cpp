@@ -24,7 +24,9 @@ std::unique_ptr<Engine> makeHeadlessEngine(const HeadlessOptions& o) {
     if (writable.empty()) {
         std::error_code ec;
         const auto tmp = std::filesystem::temp_directory_path(ec);
-        writable = ((ec ? std::filesystem::path("/tmp") : tmp) / ("tapstory-headless-" + std::to_string(getpid()))).string();
+        writable =
+            ((ec ? std::filesystem::path("/tmp") : tmp) / ("tapstory-headless-" + std::to_string(getpid())))
+                .string();
     }
     e->setFiles(makeDiskFiles(std::move(search), writable));
 

@@ -11,7 +11,9 @@ uint32_t be32(const std::vector<uint8_t>& b, std::size_t at) {
     return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
 }
 
-uint32_t be16(const std::vector<uint8_t>& b, std::size_t at) { return (uint32_t{b[at]} << 8) | b[at + 1]; }
+uint32_t be16(const std::vector<uint8_t>& b, std::size_t at) {
+    return (uint32_t{b[at]} << 8) | b[at + 1];
+}
 
 // Signature, then the IHDR chunk first: length, "IHDR", width, height (big-endian).
 bool pngSize(const std::vector<uint8_t>& b, int& w, int& h) {
@@ -34,18 +36,19 @@ bool jpegSize(const std::vector<uint8_t>& b, int& w, int& h) {
     while (at + 4 <= b.size()) {
         if (b[at] != 0xFF) return false;
         const uint8_t marker = b[at + 1];
-        if (marker == 0xFF) {   // fill byte
+        if (marker == 0xFF) { // fill byte
             ++at;
             continue;
         }
-        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {   // no length
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // no length
             at += 2;
             continue;
         }
-        if (marker == 0xD9 || marker == 0xDA) return false;   // end of image or scan before any frame
+        if (marker == 0xD9 || marker == 0xDA) return false; // end of image or scan before any frame
         const std::size_t length = be16(b, at + 2);
         if (length < 2) return false;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (length < 7 || at + 9 > b.size()) return false;
             const uint32_t fh = be16(b, at + 5), fw = be16(b, at + 7);
