@@ -171,11 +171,8 @@ void TouchDispatcher::removeListenersFor(Node* node) {
 void TouchDispatcher::touchBegan(Touch& t) {
     if (blocked_) return;
     Impl& m = *impl_;
-    // A began for a touch still claimed means its end was lost: start it afresh.
-    if (Impl::Claim* old = m.findClaim(t.id)) {
-        old->active = false;
-        old->claimers.clear();
-    }
+    // A began for a touch still claimed means its end was lost: its claimers hear it cancelled.
+    if (m.findClaim(t.id)) deliver(t, 2);
     std::vector<Impl::EntryPtr> nested;
     auto& offer = m.dispatching ? nested : m.offer;
     offer.clear();

@@ -114,6 +114,15 @@ TEST_F(TouchTest, CancelReachesClaimersAndTouchesAreTrackedById) {
     EXPECT_EQ(deltas, (std::vector<Vec2>{{3, 4}}));
 }
 
+TEST_F(TouchTest, ASecondDownOfTheSameTouchCancelsTheFirst) {
+    touches().addListener(listener("l", true), -1);
+    input(InputEvent::Type::TouchDown);
+    input(InputEvent::Type::TouchDown);   // its up was lost
+    input(InputEvent::Type::TouchUp);
+    director().stepFrame();
+    EXPECT_EQ(log, (Lines{"l began", "l cancelled", "l began", "l ended"}));
+}
+
 TEST_F(TouchTest, NodeBoundListenersHearOnlyWhileTheirNodeRuns) {
     auto n = Node::create();
     touches().addListener(listener("n", true), n.get());
