@@ -6,6 +6,47 @@
 
 namespace eng::sdl {
 
+GlyphPage::GlyphPage(SDL_Renderer* r, SDL_Texture* t, SDL_Surface* pixels)
+    : SdlTexture(t, pixels->w, pixels->h), renderer_(r), pixels_(pixels) {}
+
+GlyphPage::~GlyphPage() {
+    for (Tint& t : tints_) SDL_DestroyTexture(t.texture);
+}
+
+void GlyphPage::added(const SDL_Rect& area) { added_.push_back(area); }
+
+void GlyphPage::tint(SDL_Texture* target, const SDL_Rect& area, Color3B rgb) const {
+    const uint32_t colour = (uint32_t(rgb.r) << 16) | (uint32_t(rgb.g) << 8) | rgb.b;
+    row_.resize(size_t(area.w) * area.h);
+    for (int y = 0; y < area.h; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels_->pixels) +
+                                                            (area.y + y) * pixels_->pitch) + area.x;
+        uint32_t* dst = &row_[size_t(y) * area.w];
+        for (int x = 0; x < area.w; ++x) dst[x] = (src[x] & 0xff000000u) | colour;
+    }
+    SDL_UpdateTexture(target, &area, row_.data(), area.w * 4);
+}
+
+SDL_Texture* GlyphPage::tinted(Color3B rgb) const {
+    Tint* found = nullptr;
+    for (Tint& t : tints_)
+        if (t.rgb == rgb) found = &t;
+    if (!found) {
+        if (tints_.size() >= kMaxTints) return nullptr;  // a rainbow of colours: modulate instead
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width(),
+                                           height());
+        if (!t) return nullptr;
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        SDL_GetTextureScaleMode(get(), &scale);
+        SDL_SetTextureScaleMode(t, scale);
+        tint(t, SDL_Rect{0, 0, width(), height()}, rgb);
+        tints_.push_back({rgb, t, added_.size()});
+        found = &tints_.back();
+    }
+    for (; found->synced < added_.size(); ++found->synced) tint(found->texture, added_[found->synced], rgb);
+    return found->texture;
+}
+
 GlyphAtlas::~GlyphAtlas() {
     for (auto& p : pages_) SDL_FreeSurface(p.pixels);
 }
@@ -23,7 +64,7 @@ bool GlyphAtlas::newPage() {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_UpdateTexture(t, nullptr, p.pixels->pixels, p.pixels->pitch);
-    p.texture = std::make_shared<SdlTexture>(t, kPageSize, kPageSize);
+    p.texture = std::make_shared<GlyphPage>(renderer_, t, p.pixels);
     pages_.push_back(std::move(p));
     return true;
 }
@@ -47,6 +88,7 @@ GlyphAtlas::Slot GlyphAtlas::add(SDL_Surface* src, const SDL_Rect& area) {
     SDL_BlitSurface(src, &from, p->pixels, &dst);
     const auto* row = static_cast<const uint8_t*>(p->pixels->pixels) + dst.y * p->pixels->pitch + dst.x * 4;
     SDL_UpdateTexture(p->texture->get(), &dst, row, p->pixels->pitch);
+    p->texture->added(dst);
     p->x += area.w + 1;
     p->rowHeight = std::max(p->rowHeight, area.h);
     const float k = 1.0f / kPageSize;

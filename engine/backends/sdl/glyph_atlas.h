@@ -9,6 +9,31 @@
 
 namespace eng::sdl {
 
+// A page of glyphs: white with alpha, plus tinted copies made on demand (text is drawn in few
+// colours, and SDL's software blitter is far slower when it modulates colour).
+class GlyphPage : public SdlTexture {
+public:
+    GlyphPage(SDL_Renderer* r, SDL_Texture* t, SDL_Surface* pixels);
+    ~GlyphPage() override;
+    SDL_Texture* tinted(Color3B rgb) const override;
+    // A glyph was copied into `area` of the pixels.
+    void added(const SDL_Rect& area);
+
+private:
+    struct Tint {
+        Color3B rgb;
+        SDL_Texture* texture = nullptr;
+        std::size_t synced = 0;  // glyphs of `added_` already tinted
+    };
+    static constexpr std::size_t kMaxTints = 8;
+    void tint(SDL_Texture* target, const SDL_Rect& area, Color3B rgb) const;
+    SDL_Renderer* renderer_;
+    SDL_Surface* pixels_;
+    std::vector<SDL_Rect> added_;
+    mutable std::vector<Tint> tints_;
+    mutable std::vector<uint32_t> row_;
+};
+
 class GlyphAtlas {
 public:
     static constexpr int kPageSize = 1024;
@@ -29,7 +54,7 @@ public:
 private:
     struct Page {
         SDL_Surface* pixels = nullptr;
-        std::shared_ptr<SdlTexture> texture;
+        std::shared_ptr<GlyphPage> texture;
         int x = 1, y = 1, rowHeight = 0;
     };
     bool newPage();

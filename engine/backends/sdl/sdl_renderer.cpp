@@ -53,6 +53,15 @@ bool rectangleCorners(const Vertex* v, SDL_Vertex* q, int corners[4]) {
 
 SDL_BlendMode toSdl(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
+bool uniformColour(const SDL_Vertex* q, const int corners[4]) {
+    const SDL_Color& c = q[corners[0]].color;
+    for (int k = 1; k < 4; ++k) {
+        const SDL_Color& d = q[corners[k]].color;
+        if (d.r != c.r || d.g != c.g || d.b != c.b || d.a != c.a) return false;
+    }
+    return true;
+}
+
 // A rectangle that shows its picture pixel for pixel is moved onto whole pixels, so that SDL
 // copies it unscaled (sharp, and on its fastest blitter) instead of stretching it by a pixel.
 void snapOneToOne(SDL_Vertex* q, const int corners[4], int texW, int texH) {
@@ -121,18 +130,35 @@ void SdlRenderer::beginFrame(Color4B clear) {
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int count, BlendMode blend) {
     if (!v || count < 3) return;
     SDL_Texture* t = texture ? static_cast<const SdlTexture*>(texture)->get() : nullptr;
-    if (t != batchTexture_ || blend != batchBlend_) {
+    bool whiten = false;  // drawn from a copy tinted in the vertices' colour
+    if (t && !(v[0].color.r == 255 && v[0].color.g == 255 && v[0].color.b == 255)) {
+        const Color4B c = v[0].color;
+        bool one = true;
+        for (int i = 1; i < count && one; ++i) one = v[i].color.r == c.r && v[i].color.g == c.g && v[i].color.b == c.b;
+        if (SDL_Texture* tinted = one ? static_cast<const SdlTexture*>(texture)->tinted(Color3B(c.r, c.g, c.b)) : nullptr) {
+            t = tinted;
+            whiten = true;
+        }
+    }
+    SDL_BlendMode mode = toSdl(blend);
+    if (!t && blend == BlendMode::Alpha) {
+        // Opaque plain colour covers what is below: a fill, not a per-pixel blend.
+        bool opaque = true;
+        for (int i = 0; i < count && opaque; ++i) opaque = v[i].color.a == 255;
+        if (opaque) mode = SDL_BLENDMODE_NONE;
+    }
+    if (t != batchTexture_ || mode != batchBlend_) {
         flush();
         batchTexture_ = t;
-        batchBlend_ = blend;
+        batchBlend_ = mode;
     }
     count -= count % 3;
     batch_.reserve(batch_.size() + count);
     indices_.reserve(indices_.size() + count);
     const float sc = box_.scale, ox = box_.offsetX, oy = box_.offsetY + design_.height * sc;
     auto convert = [&](const Vertex& in) {
-        return SDL_Vertex{SDL_FPoint{ox + in.pos.x * sc, oy - in.pos.y * sc},
-                          SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a}, SDL_FPoint{in.uv.x, in.uv.y}};
+        SDL_Color c = whiten ? SDL_Color{255, 255, 255, in.color.a} : SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a};
+        return SDL_Vertex{SDL_FPoint{ox + in.pos.x * sc, oy - in.pos.y * sc}, c, SDL_FPoint{in.uv.x, in.uv.y}};
     };
     int i = 0;
     // Two triangles that make an axis-aligned rectangle on screen are sent as one indexed quad
@@ -143,6 +169,10 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
         for (int k = 0; k < 6; ++k) q[k] = convert(v[i + k]);
         int corners[4];
         if (rectangleCorners(v + i, q, corners)) {
+            if (!t && uniformColour(q, corners)) {
+                fillRectangle(q[corners[0]], q[corners[2]]);
+                continue;
+            }
             if (t) snapOneToOne(q, corners, texture->width(), texture->height());
             const int base = static_cast<int>(batch_.size());
             for (int k = 0; k < 4; ++k) batch_.push_back(q[corners[k]]);
@@ -160,10 +190,21 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
     }
 }
 
+void SdlRenderer::fillRectangle(const SDL_Vertex& topLeft, const SDL_Vertex& bottomRight) {
+    // SDL rasterises plain-colour triangles pixel by pixel; a rectangle is a fill.
+    flush();
+    const SDL_Color& c = topLeft.color;
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawBlendMode(renderer_, batchBlend_);
+    SDL_FRect r{topLeft.position.x, topLeft.position.y, bottomRight.position.x - topLeft.position.x,
+                bottomRight.position.y - topLeft.position.y};
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
 void SdlRenderer::flush() {
     if (batch_.empty()) return;
-    if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, toSdl(batchBlend_));
-    else SDL_SetRenderDrawBlendMode(renderer_, toSdl(batchBlend_));
+    if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
+    else SDL_SetRenderDrawBlendMode(renderer_, batchBlend_);
     SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     batch_.clear();

@@ -38,6 +38,7 @@ public:
 
 private:
     void flush();
+    void fillRectangle(const SDL_Vertex& topLeft, const SDL_Vertex& bottomRight);
     bool prepareTarget();
     SDL_Renderer* renderer_;
     bool window_;
@@ -47,7 +48,7 @@ private:
     std::vector<SDL_Vertex> batch_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
-    BlendMode batchBlend_ = BlendMode::Alpha;
+    SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     bool drawn_ = false;
     uint64_t frameStart_ = 0;
     double drawSeconds_ = 0, presentSeconds_ = 0;

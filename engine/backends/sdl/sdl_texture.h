@@ -16,6 +16,12 @@ public:
     int width() const override { return w_; }
     int height() const override { return h_; }
     SDL_Texture* get() const { return texture_; }
+    // The same picture already tinted with `rgb` (for white pictures such as glyphs), so that
+    // SDL copies it without modulating every pixel; null when there is none.
+    virtual SDL_Texture* tinted(Color3B rgb) const {
+        (void)rgb;
+        return nullptr;
+    }
 
 private:
     SDL_Texture* texture_;
