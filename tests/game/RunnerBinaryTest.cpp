@@ -14,9 +14,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -36,6 +38,13 @@ public:
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        // Leak checks of sanitizer builds skip what system libraries keep for the process's life.
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e) {
+            if (std::string_view(*e).rfind("LSAN_OPTIONS=", 0) != 0) env.push_back(*e);
+        }
+        env.push_back(lsanOptions_.data());
+        env.push_back(nullptr);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) ADD_FAILURE() << "pipe";
         posix_spawn_file_actions_t fa;
@@ -45,7 +54,7 @@ public:
         posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addclose(&fa, in[1]);
         posix_spawn_file_actions_addclose(&fa, out[0]);
-        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) ADD_FAILURE() << "spawn";
+        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), env.data()) != 0) ADD_FAILURE() << "spawn";
         posix_spawn_file_actions_destroy(&fa);
         close(in[0]);
         close(out[1]);
@@ -114,6 +123,7 @@ public:
 private:
     TempDir dir_;
     std::string errFile_ = dir_ / "stderr.txt";
+    std::string lsanOptions_ = "LSAN_OPTIONS=suppressions=" + std::string(TAPSTORY_TEST_DATA) + "/../e2e/lsan.supp";
     pid_t pid_ = -1;
     int toGame_ = -1, fromGame_ = -1;
     bool waited_ = false;
@@ -201,6 +211,32 @@ TEST(RunnerBinaryTest, PlatformOptionOverridesTheSettings) {
     EXPECT_EQ(game.wait(), 0);
     // On an iPad the launch prepares the iOS interstitial.
     EXPECT_NE(game.errors().find("iOS:initFullBanner"), std::string::npos) << game.errors();
+}
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(RunnerBinaryTest, OffscreenShotsArePicturesOfTheFrameAtThatMoment) {
+    TempDir dir;
+    GameProcess game({"--headless", "--offscreen", "--assets", kAssets});
+    game.send("wait 0.25\nshot " + (dir / "fading.png") + "\nwait 1\nshot " + (dir / "shown.png") + "\n");
+    game.closeInput();
+    game.readAll();
+    ASSERT_EQ(game.wait(), 0) << game.errors();
+    const auto fading = fileBytes(dir / "fading.png"), shown = fileBytes(dir / "shown.png");
+    for (const auto* png : {&fading, &shown}) {
+        ASSERT_GE(png->size(), 8u);
+        EXPECT_EQ(std::string(png->begin() + 1, png->begin() + 4), "PNG");
+        // Width and height: the big-endian words after the IHDR tag.
+        auto word = [&](std::size_t at) {
+            return (int((*png)[at]) << 24) | (int((*png)[at + 1]) << 16) | (int((*png)[at + 2]) << 8) | int((*png)[at + 3]);
+        };
+        EXPECT_EQ(word(16), 640);
+        EXPECT_EQ(word(20), 1136);
+    }
+    EXPECT_NE(fading, shown) << "halfway through the opening fade the picture is darker";
 }
 
 TEST(RunnerBinaryTest, HelpAndVersion) {

@@ -345,3 +345,4 @@ TEST_F(RunnerTest, SameScriptAndSeedPlayTheSame) {
 }
 
 } // namespace
+
