@@ -27,6 +27,25 @@ int main(int argc, char** argv) {
                  "With no mode option it opens the game window. --headless plays a script of commands\n"
                  "(one a line: frames, wait, tap, press, text, dump, shot, background, quit, ...)."};
     cli.set_version_flag("--version", std::string("tapstory ") + TAPSTORY_VERSION);
+    cli.footer(R"(Script commands, one a line. A word starting with '#' begins a comment, except in the text that
+press, text, type, set, setkey and shot take: the rest of the line after one blank, as it stands.
+  frames N            run N frames (in the background: only move the clock N/60 s on)
+  wait S              run round(S x 60) frames (in the background: move the clock S s on)
+  tap X Y             a touch down and up at a design point (origin lower left)
+  down X Y | move X Y | up X Y    one touch, phase by phase
+  press TEXT          tap the front-most visible label whose whole text is TEXT (status 3: none)
+  text STRING         type STRING into the open edit box and press Enter
+  type STRING         type STRING without confirming
+  key enter|backspace|escape
+  seed N              reseed the random source (before the first frame only)
+  clock +S | clock T  move the wall clock on by S seconds, or to T, without running frames
+  background | foreground         the app leaves or returns to the foreground
+  set FIELD VALUE     set a player data field and save; setkey KEY VALUE: write a stored setting
+  dump                the game's state as one line of JSON
+  shot FILE           a PNG of the current frame (needs --offscreen)
+  quit                stop at once, as a killed app would (so does the end of the script)
+Input commands queue their events for the start of the next frame. Exit status: 0 done, 2 bad
+option or script line (its number is said), 3 press found no such text.)");
 
     LaunchOptions options;
     bool headless = false, offscreen = false, reminders = false, stats = false;

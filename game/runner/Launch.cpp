@@ -15,7 +15,10 @@
 #include "engine/settings.h"
 #include "engine/store.h"
 
+#include <filesystem>
 #include <random>
+
+#include <unistd.h>
 
 namespace {
 
@@ -61,6 +64,14 @@ std::unique_ptr<ScriptedGame> ScriptedGame::create(const LaunchOptions& options,
         eng::SdlOptions sdl;
         sdl.offscreen = true;
         sdl.assets = options.assets;
+        // A script never writes to the player's own folders: the save folder, else a scratch one.
+        sdl.writable = options.saveDir;
+        if (sdl.writable.empty()) {
+            std::error_code ec;
+            const auto tmp = std::filesystem::temp_directory_path(ec);
+            sdl.writable = ((ec ? std::filesystem::path("/tmp") : tmp) / ("tapstory-offscreen-" + std::to_string(getpid())))
+                               .string();
+        }
         eng::SdlError why;
         game->engine_ = eng::makeSdlEngine(sdl, &why);
         if (!game->engine_) {

@@ -1,7 +1,6 @@
 #pragma once
-// One line of a runner script, parsed. A script has one command a line; a line whose first
-// non-blank character is '#' is a comment, and so is the end of a line after " #" when the
-// command takes no text. Commands that take a text (press, text, type, set, setkey, shot) take
+// One line of a runner script, parsed. A script has one command a line; a word that starts with
+// '#' begins a comment, except in the text that press, text, type, set, setkey and shot take:
 // the rest of the line after one blank, exactly as it stands.
 #include "engine/platform.h"
 #include "engine/types.h"
