@@ -2,6 +2,7 @@
 
 #include "core/SoundManager.h"
 #include "core/Utility.h"
+#include "data/AppData.h"
 #include "data/PlayerData.h"
 #include "engine/action.h"
 #include "engine/director.h"
@@ -9,6 +10,8 @@
 #include "engine/log.h"
 #include "engine/menu.h"
 #include "engine/particles.h"
+#include "engine/settings.h"
+#include "engine/store.h"
 #include "scenes/PopupParams.h"
 #include "scenes/Tutorial.h"
 
@@ -219,6 +222,32 @@ void Base::showReviewPopup(float /*delay*/) {
     p->buttonCount = 1;
     if (isHomeScreen()) p->positiveEvent = "onGotoBattle";
     showPopup(p.get());
+}
+
+void Base::grantReviewBonus() {
+    const int platform = Utility::getPlatForm();
+    eng::Engine& engine = eng::engine();
+    if (platform == 4 || platform == 5) {
+        eng::log::info("os = {}", "ios");
+        engine.urls().openUrl(engine.settings().get(STORE_PAGE_IOS_SETTING));
+    } else if (platform == 3) {
+        eng::log::info("os = {}", "android");
+        engine.urls().openUrl(engine.settings().get(STORE_PAGE_ANDROID_SETTING));
+    }
+    if (AppData::getBool(SAVED_KEY_REVIEWD)) {
+        eng::log::info("the review bonus was granted before; nothing more is added");
+        return;
+    }
+    PlayerData* player = PlayerData::getInstance();
+    player->enemyBornMaxCount += REVIEW_BONUS_ITEMS;
+    player->lastItemBornTime = static_cast<int>(engine.clock().now() - ITEM_CLOCK_SET_BACK);
+    {
+        // Bonus and flag land together or not at all, so the bonus can never be granted twice.
+        eng::StoreGroup group(engine.store());
+        PlayerData::save();
+        AppData::setBool(SAVED_KEY_REVIEWD, true);
+    }
+    scheduleOnce("showReviewPopup", REVIEW_POPUP_DELAY, [this](float dt) { showReviewPopup(dt); });
 }
 
 void Base::touchEffect(eng::Vec2 position) {

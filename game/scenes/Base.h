@@ -37,6 +37,11 @@ public:
     // The thank-you popup of the review bonus; its OK sends "onGotoBattle" on the home screen and
     // nothing elsewhere. The argument is a scheduler's delta and is not used.
     void showReviewPopup(float delay);
+    // The review bonus, for a screen's "onReview": opens the game's page in the platform's store
+    // (iPhone/iPad or Android; others nothing), adds 10 to enemyBornMaxCount, sets the item clock
+    // back, marks SAVED_KEY_REVIEWD (bonus and flag in one grouped store write) and shows the
+    // thank-you popup 0.5 s later. Granted once: after the flag is set it only opens the page.
+    void grantReviewBonus();
     // The touch particle at `position` (design units).
     void touchEffect(eng::Vec2 position);
     // The button pop: grows `node` to 1.5 and back to 1.0 about its centre.
@@ -90,6 +95,13 @@ public:
     static constexpr int SERIF_Z = 10004;
     static constexpr float SERIF_LETTER_SECONDS = 0.05f;
     static constexpr const char* READ_SERIF_KEY = "readSerif";
+    // --- review bonus ---
+    static constexpr int REVIEW_BONUS_ITEMS = 10;
+    static constexpr float REVIEW_POPUP_DELAY = 0.5f;
+    // Rewards set lastItemBornTime this far back, so the item timer counts as long expired.
+    static constexpr double ITEM_CLOCK_SET_BACK = 100000;
+    static constexpr const char* STORE_PAGE_IOS_SETTING = "urls.store_ios";
+    static constexpr const char* STORE_PAGE_ANDROID_SETTING = "urls.store_android";
 
     // --- speech dialogue state ---
     eng::Weak<eng::Label> serifLabel;   // the line being shown

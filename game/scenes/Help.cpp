@@ -1,6 +1,48 @@
 #include "scenes/Help.h"
 
-#include "scenes/Placeholder.h"
+#include "core/SceneManager.h"
+#include "core/SoundManager.h"
+#include "core/Utility.h"
+#include "data/AppData.h"
+#include "data/PlayerData.h"
+#include "engine/director.h"
+#include "engine/engine.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "scenes/PopupParams.h"
+#include "scenes/Tutorial.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr int kMenuZ = 4;
+constexpr eng::Color3B kDisabledGrey{166, 166, 166};
+constexpr float kTopicPadding = 30;
+constexpr float kSoundPadding = 10;
+
+bool isAndroid() {
+    return Utility::getPlatForm() == 3;
+}
+
+// The caption of a topic item, centred on it.
+void addCaption(eng::MenuItemImage& item, const std::string& text) {
+    auto caption = Utility::getCommonLbl(40);
+    caption->setString(text);
+    caption->setIgnoreAnchorPointForPosition(false);
+    caption->setAnchorPoint({0.5f, 0.5f});
+    caption->setAlignment(eng::HAlign::Center, eng::VAlign::Center);
+    caption->setPosition(item.getContentSize().width / 2, 57);
+    item.addChild(caption);
+}
+
+const eng::Label* captionOf(const eng::MenuItemImage& item) {
+    for (const auto& child : item.getChildren())
+        if (auto* label = dynamic_cast<const eng::Label*>(child.get())) return label;
+    return nullptr;
+}
+
+} // namespace
 
 eng::Ptr<eng::Scene> Help::createScene() {
     return wrapInScene(create());
@@ -8,6 +50,179 @@ eng::Ptr<eng::Scene> Help::createScene() {
 
 bool Help::init() {
     if (!Base::init()) return false;
-    addPlaceholderTitle(*this);
+    const PlayerData* player = PlayerData::getInstance();
+    isBgmOn = player->soundBGM == 1;
+    isSeOn = player->soundSE == 1;
+    setUpUi();
     return true;
+}
+
+void Help::onEnter() {
+    Base::onEnter();
+    if (touchListener_) return; // the listener lives as long as the screen
+    touchListener_ = eng::TouchListener::create();
+    touchListener_->onBegan = [this](const eng::Touch& t) {
+        touchEffect(t.getLocation());
+        return true; // claimed, so the particles follow a drag
+    };
+    touchListener_->onMoved = [this](const eng::Touch& t) { touchEffect(t.getLocation()); };
+    eng::engine().director().touches().addListener(touchListener_, this);
+}
+
+void Help::setUpUi() {
+    const float w = visibleSize.width, h = visibleSize.height;
+    auto bg = eng::Sprite::create("Images/bg_help.png");
+    bg->setAnchorPoint({0.5f, 1});
+    bg->setPosition(w / 2 + visibleOrigin.x, h);
+    addChild(bg, 0);
+
+    auto header = eng::Sprite::create("Images/header_help.png");
+    header->setAnchorPoint({0, 1});
+    header->setPosition(0, h - 15);
+    addChild(header, 2);
+
+    addTopicMenu();
+    addSoundMenu();
+
+    eng::Menu* close = Utility::createCloseButton(this, "Images/btn_close.png", "Images/btn_close_active.png",
+                                                  [this](eng::Node* sender) { menu8Callback(sender); }, kMenuZ,
+                                                  CLOSE_ITEM_TAG);
+    close->setPosition(w / 2, 145);
+}
+
+void Help::addTopicMenu() {
+    struct Topic {
+        const char* caption;
+        void (Help::*callback)(eng::Node*);
+        bool grey;
+    };
+    const PlayerData* player = PlayerData::getInstance();
+    const Topic topics[] = {
+        {"目标", &Help::menu1Callback, false},
+        {"游戏的进行方式", &Help::menu2Callback, false},
+        {"ＦＥＶＥＲ时间", &Help::menu3Callback, !AppData::isTutorialFinished(3) && player->charaId <= 2},
+        {"体力回复", &Help::menu4Callback, !AppData::isTutorialFinished(5) && player->charaId <= 3},
+        {"支援开发者", &Help::menu5Callback, !AppData::getBool(SAVED_KEY_REVIEWD) && player->charaId <= 3},
+    };
+    const bool android = isAndroid();
+    const std::size_t shown = android ? 5 : 4; // the review offer is for Android only
+
+    auto menu = eng::Menu::create();
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Topic& topic = topics[i];
+        auto item = eng::MenuItemImage::create("Images/bg_help_btn.png", "Images/bg_help_btn.png",
+                                               [this, cb = topic.callback](eng::Node* sender) { (this->*cb)(sender); });
+        addCaption(*item, topic.caption);
+        if (topic.grey) {
+            item->setEnabled(false);
+            item->setColor(kDisabledGrey);
+        }
+        topics_.push_back(item.get());
+        menu->addItem(item);
+    }
+    menu->alignItemsVerticallyWithPadding(kTopicPadding);
+    menu->setPosition(visibleSize.width / 2, android ? 700 : 730);
+    addChild(menu, kMenuZ, MENU_TAG);
+}
+
+void Help::addSoundMenu() {
+    auto bgm = eng::MenuItemImage::create("Images/btn_bgm.png", "Images/btn_bgm_active.png",
+                                          [this](eng::Node* sender) { menu6Callback(sender); });
+    auto se = eng::MenuItemImage::create("Images/btn_se.png", "Images/btn_se_active.png",
+                                         [this](eng::Node* sender) { menu7Callback(sender); });
+    // A switch that is off shows its selected picture.
+    if (!isBgmOn) bgm->selected();
+    if (!isSeOn) se->selected();
+    bgmItem_ = bgm.get();
+    seItem_ = se.get();
+    auto menu = eng::Menu::create({bgm, se});
+    menu->alignItemsHorizontallyWithPadding(kSoundPadding);
+    menu->setPosition(visibleSize.width / 2, isAndroid() ? 290 : 330);
+    addChild(menu, kMenuZ, MENU_TAG);
+}
+
+void Help::openTutorial(eng::Node* sender, int tutorialId, int pageCount) {
+    btnEffect(sender);
+    SoundManager::playSE("se_btn_positive");
+    Tutorial::showTutorial(this, tutorialId, pageCount, Tutorial::CLOSE_EVENT);
+}
+
+void Help::menu1Callback(eng::Node* sender) { openTutorial(sender, 1, 2); }
+void Help::menu2Callback(eng::Node* sender) { openTutorial(sender, 2, 2); }
+void Help::menu3Callback(eng::Node* sender) { openTutorial(sender, 6, 3); }
+void Help::menu4Callback(eng::Node* sender) { openTutorial(sender, 5, 1); }
+
+void Help::menu5Callback(eng::Node* sender) {
+    btnEffect(sender);
+    SoundManager::playSE("se_btn_positive");
+    auto p = PopupParams::create();
+    if (AppData::getBool(SAVED_KEY_REVIEWD)) {
+        p->buttonCount = 1;
+        p->message = "评价完毕";
+        p->positiveLabel = "关闭";
+    } else {
+        p->title = "★★只有现在★★";
+        p->message = "道具出现数提升活动\n\n评价之后能够让\n道具的最大\n出现数量+10！★";
+        p->positiveLabel = "评价";
+        p->positiveEvent = "onReview";
+        p->negativeLabel = "关闭";
+    }
+    showPopup(p.get());
+}
+
+void Help::menu6Callback(eng::Node* /*sender*/) {
+    eng::log::info("menu6Callback");
+    PlayerData* player = PlayerData::getInstance();
+    if (isBgmOn) {
+        bgmItem_->selected();
+        isBgmOn = false;
+        player->soundBGM = 0;
+        SoundManager::pauseBGM();
+    } else {
+        bgmItem_->unselected();
+        isBgmOn = true;
+        player->soundBGM = 1;
+        SoundManager::playBGM("bgm_ms_01");
+    }
+    PlayerData::save();
+    SoundManager::playSE("se_btn_positive");
+}
+
+void Help::menu7Callback(eng::Node* /*sender*/) {
+    eng::log::info("menu7Callback");
+    PlayerData* player = PlayerData::getInstance();
+    if (isSeOn) {
+        seItem_->selected();
+        isSeOn = false;
+        player->soundSE = 0;
+    } else {
+        seItem_->unselected();
+        isSeOn = true;
+        player->soundSE = 1;
+    }
+    PlayerData::save();
+    // After the switch, so that turning effects off is silent.
+    SoundManager::playSE("se_btn_positive");
+}
+
+void Help::menu8Callback(eng::Node* sender) {
+    SoundManager::playSE("se_btn_negative");
+    if (sender && sender->getTag() == CLOSE_ITEM_TAG)
+        SceneManager::gotoScene(SceneManager::SCENE_MAIN, SceneManager::SCENE_HELP);
+}
+
+void Help::eventFromView(const std::string& name, eng::Node* /*object*/) {
+    if (name == "onReview") grantReviewBonus();
+}
+
+void Help::dumpScreen(nlohmann::json& out) const {
+    Base::dumpScreen(out);
+    out["isBgmOn"] = isBgmOn;
+    out["isSeOn"] = isSeOn;
+    nlohmann::json topics = nlohmann::json::array();
+    for (const eng::MenuItemImage* item : topics_) {
+        const eng::Label* caption = captionOf(*item);
+        topics.push_back({{"caption", caption ? caption->getString() : ""}, {"enabled", item->isEnabled()}});
+    }
+    out["topics"] = std::move(topics);
 }

@@ -22,7 +22,6 @@ constexpr eng::Color4B kPageDim{30, 30, 30, 170};
 constexpr int kCloseZ = 999999;
 constexpr int kRewardTutorial = 5;
 constexpr int kRewardItems = 10;
-constexpr double kItemClockSetBack = 100000;
 
 void setArrowVisible(eng::ui::Button* arrow, bool visible) {
     if (!arrow) return;
@@ -199,7 +198,7 @@ void Tutorial::grantCompletionReward() {
 
     PlayerData* player = PlayerData::getInstance();
     player->enemyBornMaxCount += kRewardItems;
-    player->lastItemBornTime = static_cast<int>(eng::engine().clock().now() - kItemClockSetBack);
+    player->lastItemBornTime = static_cast<int>(eng::engine().clock().now() - Base::ITEM_CLOCK_SET_BACK);
     PlayerData::save();
 }
 

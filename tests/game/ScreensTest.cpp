@@ -34,15 +34,17 @@ TEST_F(ScreensTest, EveryScreenOfTheSceneTableIsAScreenNamedByItsClass) {
         ASSERT_NE(screen, nullptr) << id;
         EXPECT_STREQ(screen->screenName(), name);
         EXPECT_STREQ(screen->kind(), name);
-        EXPECT_EQ(labelsWithText(scene.get(), name), 1) << "the placeholder shows its name";
+        if (id != SceneManager::SCENE_HELP && id != SceneManager::SCENE_BATTLE) { // built screens
+            EXPECT_EQ(labelsWithText(scene.get(), name), 1) << "the placeholder shows its name";
+        }
     }
     for (int id : {SceneManager::SCENE_TOP, 1, 4, 6, 7})
         EXPECT_FALSE(SceneManager::createScene(id)) << id;
 }
 
 TEST_F(ScreensTest, ANewScreenHasTheBaseGatesAndTheVisibleSize) {
-    auto scene = SceneManager::createScene(SceneManager::SCENE_MAIN);
-    Base* screen = Base::screenOf(scene.get());
+    auto base = eng::make<Base>();
+    Base* screen = base.get();
     ASSERT_NE(screen, nullptr);
     nlohmann::json out;
     screen->dumpScreen(out);
@@ -52,7 +54,9 @@ TEST_F(ScreensTest, ANewScreenHasTheBaseGatesAndTheVisibleSize) {
                                    {"isMenuEnabled", true},
                                    {"isStatusEnabled", false},
                                    {"isHumanEnabled", true},
-                                   {"isTouchEnabled", true}}));
+                                   {"isTouchEnabled", true},
+                                   {"serif", nullptr},
+                                   {"tutorial", nullptr}}));
     EXPECT_EQ(screen->visibleSize, eng::Size(640, 1136));
     screen->isPopup = true;
     screen->isMenuEnabled = false;
@@ -62,8 +66,8 @@ TEST_F(ScreensTest, ANewScreenHasTheBaseGatesAndTheVisibleSize) {
 }
 
 TEST_F(ScreensTest, BaseEventHookOnlyLogs) {
-    auto scene = SceneManager::createScene(SceneManager::SCENE_HELP);
-    Base* screen = Base::screenOf(scene.get());
+    auto base = eng::make<Base>();
+    Base* screen = base.get();
     LogCapture log;
     screen->eventFromView("onAnything", nullptr);
     screen->eventFromView("", screen);

@@ -1,0 +1,253 @@
+// The tutorial page viewer: its pictures, the book's nodes, turning pages by swipe and arrow, the
+// close rules in and out of the help screen, the close event and the completion reward.
+#include "BaseTestSupport.h"
+#include "core/SceneManager.h"
+#include "data/AppData.h"
+#include "engine/store.h"
+#include "scenes/Tutorial.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using namespace game_test;
+
+class TutorialTest : public ScreenTest {
+protected:
+    void inScene(int scene) { AppData::setInt(SAVED_KEY_NOW_SCENE, scene); }
+    eng::Node* closeItem(Tutorial* t) { return t->closeButton->getChildByTag(0); }
+    void touchDown(eng::Vec2 at) {
+        touch(eng::InputEvent::Type::TouchDown, at);
+        frames(1);
+    }
+    void touchUp(eng::Vec2 at) {
+        touch(eng::InputEvent::Type::TouchUp, at);
+        frames(1);
+    }
+    static std::vector<std::string> pictures(Tutorial* t) {
+        std::vector<std::string> out;
+        for (int i = 0; i < static_cast<int>(t->pageView->pageCount()); ++i) {
+            std::vector<eng::ui::ImageView*> views;
+            collect(t->pageView->getPage(i), views);
+            out.push_back(views.size() == 1 ? views[0]->sprite()->getTexturePath() : "?");
+        }
+        return out;
+    }
+};
+
+TEST_F(TutorialTest, PicturesOfEveryTutorial) {
+    const std::pair<std::pair<int, int>, const char*> table[] = {
+        {{1, 1}, "Images/tutorial_1_1.png"}, {{1, 2}, "Images/tutorial_1_2.png"},
+        {{2, 2}, "Images/tutorial_2_2.png"}, {{3, 1}, "Images/tutorial_3_1.png"},
+        {{4, 1}, "Images/tutorial_4_1.png"}, {{5, 1}, "Images/tutorial_5_1.png"},
+        {{6, 1}, "Images/tutorial_3_1.png"}, {{6, 2}, "Images/tutorial_3_2.png"},
+        {{6, 3}, "Images/tutorial_4_1.png"},
+    };
+    for (const auto& [at, picture] : table)
+        EXPECT_EQ(Tutorial::pagePicture(at.first, at.second), picture) << at.first << "/" << at.second;
+}
+
+TEST_F(TutorialTest, TheBookOverTheScreen) {
+    inScene(SceneManager::SCENE_BATTLE);
+    RecordingScreen* s = runRecording("BattleScene");
+    Tutorial* t = Tutorial::showTutorial(s, 1, 2, Tutorial::CLOSE_EVENT);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(Tutorial::of(s), t);
+    EXPECT_EQ(t->getLocalZOrder(), 66666666);
+    EXPECT_EQ(t->getTag(), 888888);
+    EXPECT_EQ(t->tutorialId, 1);
+    EXPECT_EQ(t->pageCount, 2);
+    EXPECT_EQ(t->closeEvent, "onTutorial1");
+
+    EXPECT_TRUE(t->pageView->isTouchEnabled());
+    EXPECT_EQ(t->pageView->getContentSize(), eng::Size(640, 1136));
+    EXPECT_EQ(t->pageView->getCustomScrollThreshold(), 50);
+    EXPECT_EQ(pictures(t), (std::vector<std::string>{"Images/tutorial_1_1.png", "Images/tutorial_1_2.png"}));
+    std::vector<eng::LayerColor*> dims;
+    collect(t->pageView->getPage(0), dims);
+    ASSERT_EQ(dims.size(), 1u);
+    EXPECT_EQ(dims[0]->getBoundingBox(), eng::Rect(0, 0, 640, 1136));
+
+    EXPECT_EQ(t->closeButton->getPosition(), eng::Vec2(320, 135));
+    EXPECT_EQ(t->closeButton->getLocalZOrder(), 999999);
+    EXPECT_EQ(t->nextButton->getPosition(), eng::Vec2(540, 500));
+    EXPECT_EQ(t->nextButton->getTag(), Tutorial::NEXT_TAG);
+    EXPECT_EQ(t->nextButton->getLocalZOrder(), 1);
+    EXPECT_TRUE(t->nextButton->isVisible());
+    EXPECT_EQ(t->prevButton->getPosition(), eng::Vec2(100, 500));
+    EXPECT_EQ(t->prevButton->getTag(), Tutorial::PREV_TAG);
+    EXPECT_EQ(t->prevButton->getLocalZOrder(), 2);
+    EXPECT_FLOAT_EQ(t->prevButton->getScaleX(), -1);
+    EXPECT_FALSE(t->prevButton->isVisible());
+}
+
+TEST_F(TutorialTest, CloseRulesInAndOutOfTheHelpScreen) {
+    struct Case {
+        int scene;
+        int pages;
+        bool closable;
+    };
+    const Case cases[] = {
+        {SceneManager::SCENE_MAIN, 1, true},  {SceneManager::SCENE_MAIN, 2, false},
+        {SceneManager::SCENE_BATTLE, 2, false}, {SceneManager::SCENE_HELP, 2, true},
+        {SceneManager::SCENE_HELP, 3, true},  {SceneManager::SCENE_HELP, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scene " << c.scene << ", " << c.pages << " pages");
+        inScene(c.scene);
+        RecordingScreen* s = runRecording();
+        Tutorial* t = Tutorial::showTutorial(s, 2, c.pages, Tutorial::CLOSE_EVENT);
+        EXPECT_EQ(t->isCloseEnabled(), c.closable);
+        EXPECT_EQ(t->closeButton->getColor(), c.closable ? eng::Color3B::white() : eng::Color3B(40, 40, 40));
+        EXPECT_EQ(t->nextButton->isVisible(), c.pages > 1);
+        frames(1);
+        tap(closeItem(t));
+        EXPECT_EQ(Tutorial::of(s) == nullptr, c.closable);
+        EXPECT_EQ(s->events, c.closable ? std::vector<std::string>{"onTutorial1"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(TutorialTest, ReachingTheLastPageBySwipeEnablesTheClose) {
+    inScene(SceneManager::SCENE_MAIN);
+    RecordingScreen* s = runRecording("MainScene");
+    Tutorial* t = Tutorial::showTutorial(s, 2, 2, Tutorial::CLOSE_EVENT);
+    frames(1);
+    swipe({400, 700}, -30);
+    EXPECT_EQ(t->currentPage(), 0) << "30 units is short of the threshold";
+    swipe({400, 700}, -120);
+    EXPECT_EQ(t->currentPage(), 1);
+    EXPECT_TRUE(t->isCloseEnabled());
+    EXPECT_EQ(t->closeButton->getColor(), eng::Color3B::white());
+    EXPECT_FALSE(t->nextButton->isVisible());
+    EXPECT_TRUE(t->prevButton->isVisible());
+    frames(30);
+    tap(closeItem(t));
+    EXPECT_EQ(Tutorial::of(s), nullptr);
+    EXPECT_EQ(s->events, std::vector<std::string>{"onTutorial1"});
+}
+
+TEST_F(TutorialTest, ArrowsTurnThePageAsSoonAsTheyAreTouched) {
+    inScene(SceneManager::SCENE_BATTLE);
+    RecordingScreen* s = runRecording("BattleScene");
+    Tutorial* t = Tutorial::showTutorial(s, 1, 2, Tutorial::CLOSE_EVENT);
+    frames(1);
+    effects();
+    const eng::Vec2 next = centre(t->nextButton);
+    touchDown(next);
+    EXPECT_EQ(t->currentPage(), 1) << "before the release";
+    EXPECT_EQ(effects(), std::vector<std::string>{"se_btn_positive"});
+    EXPECT_TRUE(t->isCloseEnabled());
+    EXPECT_FALSE(t->nextButton->isVisible());
+    EXPECT_TRUE(t->prevButton->isVisible());
+    touchUp(next);
+    frames(30);
+
+    const eng::Vec2 prev = centre(t->prevButton);
+    touchDown(prev);
+    EXPECT_EQ(t->currentPage(), 0);
+    EXPECT_EQ(t->prevButton->getColor(), eng::Color3B::white()) << "hidden arrows come back untinted";
+    EXPECT_FALSE(t->prevButton->isVisible());
+    EXPECT_TRUE(t->nextButton->isVisible());
+    touchUp(prev);
+    EXPECT_TRUE(t->isCloseEnabled()) << "once read to the end it stays closable";
+}
+
+TEST_F(TutorialTest, AnArrowIsGreyWhileHeld) {
+    inScene(SceneManager::SCENE_HELP);
+    RecordingScreen* s = runRecording("Help");
+    Tutorial* t = Tutorial::showTutorial(s, 6, 3, Tutorial::CLOSE_EVENT);
+    frames(1);
+    const eng::Vec2 next = centre(t->nextButton);
+    touchDown(next);
+    EXPECT_EQ(t->nextButton->getColor(), eng::Color3B(40, 40, 40));
+    touchUp(next);
+    EXPECT_EQ(t->nextButton->getColor(), eng::Color3B::white());
+}
+
+TEST_F(TutorialTest, TheFeverTutorialHasThreePagesAndBothArrowsInTheMiddle) {
+    inScene(SceneManager::SCENE_HELP);
+    RecordingScreen* s = runRecording("Help");
+    Tutorial* t = Tutorial::showTutorial(s, 6, 3, Tutorial::CLOSE_EVENT);
+    EXPECT_EQ(pictures(t), (std::vector<std::string>{"Images/tutorial_3_1.png", "Images/tutorial_3_2.png",
+                                                     "Images/tutorial_4_1.png"}));
+    frames(1);
+    tap(t->nextButton);
+    EXPECT_EQ(t->currentPage(), 1);
+    EXPECT_TRUE(t->nextButton->isVisible());
+    EXPECT_TRUE(t->prevButton->isVisible());
+    frames(30);
+    tap(t->nextButton);
+    EXPECT_EQ(t->currentPage(), 2);
+    EXPECT_FALSE(t->nextButton->isVisible());
+    nlohmann::json out;
+    s->dumpScreen(out);
+    EXPECT_EQ(out.at("tutorial"), (nlohmann::json{{"id", 6}, {"page", 3}, {"pages", 3}, {"closeEnabled", true}}));
+}
+
+TEST_F(TutorialTest, NoTouchReachesTheScreenBeneathTheBook) {
+    inScene(SceneManager::SCENE_MAIN);
+    RecordingScreen* s = runRecording("MainScene");
+    const int& beneath = touchesBeneath(s, 10);
+    Tutorial::showTutorial(s, 5, 1, Tutorial::CLOSE_EVENT);
+    frames(1);
+    tap(eng::Vec2{320, 800});
+    EXPECT_EQ(beneath, 0);
+}
+
+TEST_F(TutorialTest, AnEmptyCloseEventSendsNothing) {
+    inScene(SceneManager::SCENE_HELP);
+    RecordingScreen* s = runRecording("Help");
+    Tutorial* t = Tutorial::showTutorial(s, 1, 2, "");
+    frames(1);
+    effects();
+    tap(closeItem(t));
+    EXPECT_EQ(Tutorial::of(s), nullptr);
+    EXPECT_TRUE(s->events.empty());
+    EXPECT_EQ(effects(), std::vector<std::string>{"se_btn_negative"});
+}
+
+TEST_F(TutorialTest, CompletionRewardOnlyForTutorial5OnTheHomeScreenOfIPhoneOrIPad) {
+    struct Case {
+        eng::TargetPlatform platform;
+        const char* screen;
+        int tutorial;
+        bool reward;
+    };
+    using P = eng::TargetPlatform;
+    const Case cases[] = {
+        {P::IPhone, "MainScene", 5, true}, {P::IPad, "MainScene", 5, true},
+        {P::Android, "MainScene", 5, false}, {P::Desktop, "MainScene", 5, false},
+        {P::IPhone, "Help", 5, false},       {P::IPad, "MainScene", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.platform) << " " << c.screen << " " << c.tutorial);
+        setPlatform(c.platform);
+        inScene(SceneManager::SCENE_MAIN);
+        RecordingScreen* s = runRecording(c.screen);
+        PlayerData* player = PlayerData::getInstance();
+        const int before = player->enemyBornMaxCount;
+        const int clockBefore = player->lastItemBornTime;
+        Tutorial* t = Tutorial::showTutorial(s, c.tutorial, 1, Tutorial::CLOSE_EVENT);
+        frames(1);
+        tap(closeItem(t));
+        EXPECT_EQ(s->events, std::vector<std::string>{"onTutorial1"});
+        EXPECT_EQ(s->isPopup, c.reward);
+        if (c.reward) {
+            EXPECT_NE(findLabel(s, "教程完成奖励\n\n道具最大出现数量+10♪"), nullptr);
+            EXPECT_EQ(player->enemyBornMaxCount, before + 10);
+            EXPECT_EQ(store().getInt(SAVED_KEY_ENEMY_BORN_MAX), before + 10);
+            const int expected = static_cast<int>(engine().clock().now() - 100000);
+            EXPECT_EQ(player->lastItemBornTime, expected);
+            EXPECT_EQ(store().getDouble(SAVED_KEY_LAST_ITEM_BORN_TIME), expected);
+            frames(10);
+            tap(s->getChildByTag(Base::POPUP_TAG)->getChildren()[0]->getChildByTag(Base::POPUP_MENU_TAG)->getChildByTag(
+                Base::POPUP_POSITIVE_TAG));
+            EXPECT_EQ(s->events, (std::vector<std::string>{"onTutorial1", ""})) << "the reward popup sends nothing";
+        } else {
+            EXPECT_EQ(player->enemyBornMaxCount, before);
+            EXPECT_EQ(player->lastItemBornTime, clockBefore);
+        }
+    }
+}
+
+} // namespace
