@@ -407,3 +407,41 @@ def save_jpg(img, rel, quality=85):
         img = img.result()
     img.convert("RGB").save(path, quality=quality, optimize=True, progressive=False, subsampling="4:2:0")
     return path
+
+
+def tube(points, widths, steps=8, cap=True):
+    """Outline of a smooth limb through `points` whose half-width goes through `widths`
+    (one per point); rounded ends when cap is set."""
+    path = catmull(points, False, steps)
+    n = len(path)
+    segs = len(points) - 1
+    out_l, out_r = [], []
+    for i, (x, y) in enumerate(path):
+        t = i / (n - 1) * segs
+        k = min(int(t), segs - 1)
+        w = widths[k] + (widths[k + 1] - widths[k]) * (t - k)
+        a = path[max(i - 1, 0)]
+        b = path[min(i + 1, n - 1)]
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        L = math.hypot(dx, dy) or 1.0
+        nx, ny = -dy / L, dx / L
+        out_l.append((x + nx * w, y + ny * w))
+        out_r.append((x - nx * w, y - ny * w))
+    pts = out_l
+    if cap:
+        # half circle around the far end
+        (x, y), w = path[-1], widths[-1]
+        a = path[-2]
+        ang = math.atan2(y - a[1], x - a[0])
+        for j in range(1, 8):
+            t = ang + math.pi / 2 - math.pi * j / 8
+            pts.append((x + w * math.cos(t), y + w * math.sin(t)))
+    pts = pts + list(reversed(out_r))
+    if cap:
+        (x, y), w = path[0], widths[0]
+        b = path[1]
+        ang = math.atan2(y - b[1], x - b[0])
+        for j in range(1, 8):
+            t = ang + math.pi / 2 - math.pi * j / 8
+            pts.append((x + w * math.cos(t), y + w * math.sin(t)))
+    return pts

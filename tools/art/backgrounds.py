@@ -67,9 +67,21 @@ def sky(c, x0, y0, x1, y1, kind, rnd, stars=None, sun=True):
                   alpha("#ffffff", 220))
 
 
+CLOUD_PUFFS = ((-50, 8, 26), (-22, -8, 34), (14, -14, 38), (50, 0, 28), (0, 12, 30), (-30, 16, 22), (32, 16, 24))
+
+
 def cloud(c, x, y, s, colour):
-    for dx, dy, r in ((-50, 8, 26), (-22, -8, 34), (14, -14, 38), (50, 0, 28), (0, 12, 30), (-30, 16, 22), (32, 16, 24)):
+    for dx, dy, r in CLOUD_PUFFS:
         c.circle(x + dx * s, y + dy * s, r * s, fill=colour)
+
+
+def big_cloud(c, x, y, s, light="#ffffff", dark="#f2d8ec"):
+    """A fluffy cloud with a shaded underside."""
+    for dx, dy, r in CLOUD_PUFFS:
+        c.circle(x + dx * s, y + dy * s + 6 * s, r * s, fill=dark)
+    for dx, dy, r in CLOUD_PUFFS:
+        c.circle(x + dx * s, y + dy * s - 2 * s, r * s * 0.92, fill=light)
+    c.ellipse(x - 14 * s, y - 20 * s, 22 * s, 9 * s, fill=alpha("#ffffff", 255))
 
 
 # ---------------------------------------------------------------- rooms
@@ -414,23 +426,35 @@ def draw_room(cid):
 def heaven(sunset=False):
     rnd = random.Random(77)
     c = new()
-    c.fill(vgrad(0, H, "#ffd8ec", "#fff0f6", "#fff8e0", "#ffffff"))
-    # rays
-    for i in range(12):
-        a = math.radians(-90 + (i - 6) * 13)
-        c.poly([(320, -80), (320 + 1500 * math.cos(a - 0.04), -80 - 1500 * math.sin(-a + 0.04) * -1),
-                (320 + 1500 * math.cos(a + 0.04), -80 + 1500 * math.sin(a + 0.04))], fill=alpha("#ffffff", 60))
-    c.soft_circle(320, 120, 120, alpha("#fffbe0", 200), 60)
-    for j in range(6):
-        y = 420 + j * 130
-        for i in range(5):
-            cloud(c, rnd.uniform(-40, 680), y + rnd.uniform(-30, 30), rnd.uniform(1.3, 2.2),
-                  alpha(mix("#ffffff", "#ffe0ee", j / 8), 235))
-    # a far gate of light
-    c.poly(rrect_pts(250, 330, 390, 520, 70), fill=alpha("#fff6d0", 150), outline=alpha("#ffe08a", 200), width=4)
-    for _ in range(26):
-        sparkle(c, rnd.uniform(20, 620), rnd.uniform(40, 900), rnd.uniform(4, 10), "#fff6c0", 230)
-    return finish(c, blur=1.2, haze=0.0)
+    c.fill(vgrad(0, H, "#ffcfe6", "#ffe6f2", "#fff4e2", "#fffaf4"))
+    # rays from above
+    for i in range(11):
+        a = math.radians(90 + (i - 5) * 11)
+        w = 0.035
+        c.poly([(320, -60), (320 + 1600 * math.cos(a - w), -60 + 1600 * math.sin(a - w)),
+                (320 + 1600 * math.cos(a + w), -60 + 1600 * math.sin(a + w))], fill=alpha("#ffffff", 70))
+    c.soft_circle(320, 60, 150, alpha("#fffbe0", 230), 70)
+    # a far gate of light, standing on the clouds
+    gx, gy = 320, 470
+    c.soft_circle(gx, gy - 60, 120, alpha("#fff6d0", 160), 50)
+    for sx in (-1, 1):
+        c.rrect(gx + sx * 70 - 12, gy - 170, gx + sx * 70 + 12, gy + 20, 8, fill=alpha("#fff8e8", 235),
+                outline=alpha("#f0c870", 255), width=3)
+    c.stroke(catmull([(gx - 70, gy - 170), (gx, gy - 230), (gx + 70, gy - 170)], False, 10), alpha("#f0c870", 255), 6)
+    c.poly(rrect_pts(gx - 58, gy - 160, gx + 58, gy + 20, 50), fill=alpha("#ffffff", 120))
+    # layers of clouds, far (small, pink) to near (big, white)
+    for j in range(7):
+        y = 420 + j * 120
+        k = j / 6
+        for i in range(4 + j // 2):
+            big_cloud(c, rnd.uniform(-60, 700), y + rnd.uniform(-30, 30), 0.9 + k * 1.6,
+                      light=mix("#fff0f8", "#ffffff", k), dark=mix("#f6c8e0", "#ecd6f0", k))
+    for _ in range(30):
+        sparkle(c, rnd.uniform(20, 620), rnd.uniform(40, 1000), rnd.uniform(4, 11), "#fff6c0", 235)
+    for _ in range(8):
+        x, y = rnd.uniform(40, 600), rnd.uniform(120, 700)
+        c.poly(transform(heart_pts(0, 0, rnd.uniform(8, 14)), x, y, rot=rnd.uniform(-20, 20)), fill=alpha("#ffb0d0", 170))
+    return finish(c, blur=0.9, haze=0.0)
 
 
 # ---------------------------------------------------------------- story places
@@ -573,24 +597,60 @@ def story_bg(n):
         for x, y in ((120, 980), (500, 1060)):
             c.poly(star_pts(x, y, 20, 9, 5, round_k=0.3), fill="#ff9a8a", outline="#c05a5a", width=2)
         c.circle(560, 940, 14, fill="#ffe0f0", outline="#c08aa8", width=2)
-    elif n == 9:  # temple gate with lanterns
+    elif n == 9:  # temple gate (pailou) with lanterns
         sky(c, 0, 0, W, 760, "dusk", rnd)
         c.poly(catmull([(-40, 560), (160, 470), (330, 520), (520, 450), (700, 520), (700, 780), (-40, 780)], True, 8),
                fill="#5a6a9a")
-        # gate
-        c.rrect(120, 300, 160, 900, 6, fill="#d8483a", outline="#8a2a2a", width=3)
-        c.rrect(480, 300, 520, 900, 6, fill="#d8483a", outline="#8a2a2a", width=3)
-        c.poly(catmull([(60, 300), (320, 270), (580, 300), (600, 260), (320, 220), (40, 260)], True, 6),
-               fill="#3a3a4a", outline="#1a1a2a", width=3)
-        c.rrect(100, 330, 540, 360, 6, fill="#d8483a", outline="#8a2a2a", width=3)
-        c.rrect(260, 360, 380, 420, 6, fill="#3a3a4a")
-        c.text(320, 390, "福", 38, fill="#ffd060")
-        ground_strip(c, 880, "#c8b8a8")
-        c.poly([(240, 880), (400, 880), (560, H), (80, H)], fill="#d8ccc0")
-        for x, y in ((60, 480), (580, 480), (60, 700), (580, 700)):
-            c.stroke([(x, y - 60), (x, y - 40)], "#3a2a2a", 2)
-            c.ellipse(x, y, 28, 36, fill=vgrad(y - 36, y + 36, "#ff7a6a", "#e04a4a"), outline="#a02a2a", width=3)
-            c.soft_circle(x, y, 40, alpha("#ffc890", 90), 20)
+        for x, s_ in ((40, 1.2), (600, 1.3)):
+            # pines
+            for k in range(3):
+                y = 620 - k * 60 * s_
+                c.poly([(x - 70 * s_ + k * 14, y), (x + 70 * s_ - k * 14, y), (x, y - 80 * s_)], fill="#3e6a5a",
+                       outline="#24463a", width=2)
+        gx = 320
+        red, red_d, roof, roof_d, gold = "#d8483a", "#8a2a2a", "#3f8f86", "#245a55", "#ffcf5a"
+        # stone steps and the courtyard
+        ground_strip(c, 770, "#cbbcad")
+        for i in range(4):
+            y = 880 + i * 26
+            c.rrect(gx - 200 - i * 30, y, gx + 200 + i * 30, y + 26, 4, fill=mix("#e2d6c8", "#cbbcad", i / 4),
+                    outline="#a8988a", width=2)
+        # pillars
+        for px in (gx - 200, gx - 80, gx + 80, gx + 200):
+            c.rrect(px - 14, 430, px + 14, 884, 4, fill=vgrad(430, 884, red, shade(red, -0.15)), outline=red_d, width=3)
+            c.rrect(px - 22, 860, px + 22, 890, 4, fill="#b8a898", outline="#8a7a6a", width=2)
+        # beams
+        c.rrect(gx - 230, 430, gx + 230, 462, 6, fill=red, outline=red_d, width=3)
+        c.rrect(gx - 230, 520, gx + 230, 540, 6, fill=red, outline=red_d, width=3)
+        c.rrect(gx - 210, 462, gx + 210, 520, 4, fill="#2e6e8a", outline=red_d, width=2)
+        for i in range(7):
+            x = gx - 180 + i * 60
+            c.circle(x, 491, 12, fill=gold)
+        # the plaque
+        c.rrect(gx - 56, 330, gx + 56, 430, 8, fill="#2e3a6a", outline=gold, width=5)
+        c.text(gx, 380, "福", 52, fill=gold)
+        # sweeping roofs with upturned eaves
+        for (y, half, h) in ((330, 270, 64), (250, 180, 54)):
+            pts = catmull([(gx - half - 30, y - h * 0.9), (gx - half + 20, y - h * 0.45), (gx - half * 0.4, y - h * 0.8),
+                           (gx, y - h), (gx + half * 0.4, y - h * 0.8), (gx + half - 20, y - h * 0.45), (gx + half + 30, y - h * 0.9)],
+                          False, 8)
+            eave = catmull([(gx + half + 30, y - h * 0.9), (gx + half - 10, y), (gx, y + 6), (gx - half + 10, y),
+                            (gx - half - 30, y - h * 0.9)], False, 8)
+            c.poly(pts + eave, fill=vgrad(y - h, y, shade(roof, 0.15), roof), outline=roof_d, width=3)
+            for i in range(-8, 9):
+                c.stroke([(gx + i * half / 8.5, y - h * 0.85), (gx + i * half / 8.0, y + 2)], alpha(roof_d, 130), 2)
+            c.rrect(gx - half * 0.9, y - 4, gx + half * 0.9, y + 10, 5, fill=red, outline=red_d, width=2)
+        c.rrect(gx - 90, 180, gx + 90, 200, 8, fill=roof_d)
+        for sx in (-1, 1):
+            c.circle(gx + sx * 96, 180, 10, fill=gold, outline=roof_d, width=2)
+        # lanterns
+        for x, y in ((gx - 140, 600), (gx + 140, 600), (50, 700), (590, 700)):
+            c.stroke([(x, y - 70), (x, y - 40)], "#3a2a2a", 2)
+            c.ellipse(x, y, 30, 38, fill=vgrad(y - 38, y + 38, "#ff7a6a", "#e04a4a"), outline="#a02a2a", width=3)
+            c.rrect(x - 14, y - 44, x + 14, y - 34, 3, fill=gold)
+            c.rrect(x - 14, y + 34, x + 14, y + 44, 3, fill=gold)
+            c.stroke([(x, y + 44), (x, y + 66)], gold, 3)
+            c.soft_circle(x, y, 46, alpha("#ffc890", 90), 22)
     elif n == 10:  # hospital corridor
         c.fill(vgrad(0, H, "#eef6fb", "#dceaf4"))
         vx, vy = 320, 560
@@ -673,7 +733,7 @@ STORY_PLACES = {
     6: "天台（夕阳下的屋顶，栏杆与城市）",
     7: "星空（夜晚的山丘，满天繁星和流星）",
     8: "海边（晴天的沙滩与大海）",
-    9: "寺庙（黄昏的红色山门与灯笼，“福”字匾额）",
+    9: "寺庙（黄昏的红柱青瓦牌楼、灯笼与石阶，“福”字匾额）",
     10: "医院走廊（安静明亮的长走廊）",
     11: "天国（云海与光之门）",
     12: "婚礼教堂（拱窗、红地毯与白花）",

@@ -12,7 +12,7 @@ picture (same canvas) fits them; the other bodies carry their own face.
 import math
 
 from artlib import (Canvas, Linear, Radial, alpha, catmull, ellipse_pts, heart_pts, mix, quad, rgb,
-                    rrect_pts, save_png, shade, star_pts, transform, vgrad, hgrad, mirror, bezier)
+                    rrect_pts, save_png, shade, star_pts, transform, tube, vgrad, hgrad, mirror, bezier)
 from style import INK, WHITE, sparkle
 
 CW, CH = 640, 1560
@@ -100,39 +100,39 @@ def nose(f):
 IRIS = ("#5a3040", "#a0584a", "#e8a070")
 
 
-def eye_open(f, sx, look=0.0, small=False, iris=IRIS, lid=0.0, sad=False, angry=False):
+def eye_open(f, sx, look=0.0, small=False, iris=None, lid=0.0, sad=False, angry=False):
+    """An open eye. sx -1 left, 1 right; +x in the local shapes points to the outer corner."""
     hx, hy = HC
-    ex, ey = hx + sx * 38 + look * 6, hy + 36
-    rx, ry = (18, 25) if not small else (12, 15)
-    # white
-    f.smooth([(ex - 23, ey - 6), (ex, ey - 22), (ex + 23, ey - 6), (ex + 20, ey + 18),
-              (ex, ey + 27), (ex - 20, ey + 18)], "#ffffff")
-    # iris
-    f.ellipse(ex + look * 3, ey + 4, rx, ry, Linear(f.p(0, ey - 20), f.p(0, ey + 28),
-                                                   [(0, iris[0]), (0.55, iris[1]), (1, iris[2])]))
-    f.ellipse(ex + look * 3, ey + 2, rx * 0.45, ry * 0.45, alpha(iris[0], 230))
-    # highlights
-    f.ellipse(ex - 7 + look * 3, ey - 8, 6.5, 7.5, "#ffffff")
-    f.ellipse(ex + 8 + look * 3, ey + 14, 3.2, 3.2, alpha("#ffffff", 220))
-    # upper lash line, thick and swept out
-    tilt = 0
-    if sad:
-        tilt = -6
-    if angry:
-        tilt = 7
-    outer = ex + sx * 28
-    inner = ex - sx * 24
-    top = [(inner, ey - 4 - tilt * 0.5 + lid * 20), (ex - sx * 4, ey - 24 + lid * 26), (ex + sx * 14, ey - 22 + lid * 24 + tilt * 0.5),
-           (outer, ey - 10 + lid * 16 + tilt), (outer + sx * 4, ey - 4 + tilt)]
-    lash = top + [(outer - sx * 2, ey - 4 + lid * 14 + tilt), (ex + sx * 12, ey - 15 + lid * 24 + tilt * 0.5),
-                  (ex - sx * 4, ey - 17 + lid * 26), (inner + sx * 2, ey + 0 + lid * 20 - tilt * 0.5)]
+    iris = iris or getattr(f, "iris", None) or IRIS
+    ex, ey = hx + sx * 38, hy + 38
+    tilt = 8 if sad else (-8 if angry else 0)  # degrees; positive drops the outer corner
+
+    def L(pts):
+        return transform([(ex + sx * x, ey + y) for x, y in pts], rot=sx * tilt, cx=ex, cy=ey)
+
+    # eye white
+    white = L(catmull([(-21, -4), (-6, -19), (12, -19), (25, -8), (22, 12), (8, 25), (-8, 25), (-19, 12)], True, 5))
+    f.poly(white, "#ffffff")
+    # iris with a soft gradient and a darker ring
+    rx, ry = (16, 22) if not small else (10, 13)
+    ix = ex + sx * 1 + look * 5
+    f.ellipse(ix, ey + 4, rx, ry, Linear(f.p(0, ey - 18), f.p(0, ey + 26),
+                                         [(0, iris[0]), (0.45, iris[1]), (1, iris[2])]), alpha(iris[0], 255), 1.6)
+    f.ellipse(ix, ey + 2, rx * 0.42, ry * 0.45, alpha(iris[0], 235))
+    f.poly(catmull([(ix - rx * 0.7, ey + ry * 0.45), (ix, ey + ry * 0.95), (ix + rx * 0.7, ey + ry * 0.45),
+                    (ix, ey + ry * 0.7)], True, 5), alpha(shade(iris[2], 0.35), 170))
+    f.ellipse(ix - 6, ey - 7, 6, 7.5, "#ffffff")
+    f.ellipse(ix + 6, ey + 12, 2.8, 2.8, alpha("#ffffff", 230))
     if lid > 0:
-        # the eyelid covers the top of the eye
-        f.poly(catmull([(inner - sx * 3, ey - 30), (outer + sx * 6, ey - 30), (outer + sx * 6, ey - 8 + lid * 16 + tilt),
-                        (ex, ey - 20 + lid * 26), (inner - sx * 3, ey - 4 + lid * 20)], True, 4), SKIN)
-    f.poly(catmull(lash, True, 4), "#4a2638")
-    # lower lash
-    f.stroke(quad((ex - 12, ey + 27), (ex, ey + 30), (ex + 12, ey + 27)), alpha("#8a4a5a", 200), 2.2)
+        cover = L([(-26, -34), (32, -34), (32, -10 + lid * 30), (6, -18 + lid * 34), (-24, -6 + lid * 28)])
+        f.poly(catmull(cover, True, 4), SKIN)
+    # upper lash: an arch, thin at the inner corner, thick with a flick at the outer one
+    d = lid * 30
+    top = [(-23, -3 + d * 0.8), (-12, -17 + d), (4, -22 + d), (18, -17 + d), (27, -8 + d * 0.6), (33, -13 + d * 0.5)]
+    bottom = [(30, -5 + d * 0.5), (22, -6 + d * 0.7), (10, -14 + d), (-6, -14 + d), (-18, -7 + d), (-23, 0 + d * 0.8)]
+    f.poly(L(catmull(top + bottom, True, 4)), "#44223a")
+    # lower lash hint
+    f.stroke(L(quad((-6, 26), (6, 28), (17, 21))), alpha("#9a5a68", 200), 2.2)
 
 
 def eye_happy(f, sx):
@@ -158,22 +158,21 @@ def eye_heart(f, sx):
 def brows(f, kind):
     hx, hy = HC
     for sx in (-1, 1):
-        bx, by = hx + sx * 40, hy - 4
+        bx, by = hx + sx * 40, hy + 4
         if kind == "sad":
-            pts = [(bx - sx * 18, by - 10), (bx + sx * 16, by + 2)]
-            pts = [(bx + sx * 18, by + 2), (bx, by - 4), (bx - sx * 18, by - 12)]
+            pts = [(bx + sx * 18, by + 2), (bx, by - 4), (bx - sx * 17, by - 11)]
         elif kind == "angry":
-            pts = [(bx + sx * 18, by - 10), (bx, by - 4), (bx - sx * 18, by + 4)]
+            pts = [(bx + sx * 18, by - 10), (bx, by - 5), (bx - sx * 17, by + 3)]
         elif kind == "up":
-            pts = [(bx + sx * 18, by - 8), (bx, by - 16), (bx - sx * 18, by - 10)]
+            pts = [(bx + sx * 18, by - 7), (bx, by - 15), (bx - sx * 17, by - 10)]
         elif kind == "puzzled":
-            pts = ([(bx + sx * 18, by - 4), (bx, by - 10), (bx - sx * 18, by - 6)] if sx < 0 else
-                   [(bx + sx * 18, by - 12), (bx, by - 20), (bx - sx * 18, by - 12)])
+            pts = ([(bx + sx * 18, by - 3), (bx, by - 8), (bx - sx * 17, by - 5)] if sx < 0 else
+                   [(bx + sx * 18, by - 11), (bx, by - 19), (bx - sx * 17, by - 12)])
         elif kind == "firm":
-            pts = [(bx + sx * 18, by - 8), (bx, by - 6), (bx - sx * 18, by - 2)]
+            pts = [(bx + sx * 18, by - 7), (bx, by - 6), (bx - sx * 17, by - 2)]
         else:
-            pts = [(bx + sx * 18, by - 4), (bx, by - 9), (bx - sx * 18, by - 6)]
-        f.stroke(catmull(pts, False, 6), alpha("#7a4a50", 230), 3.6)
+            pts = [(bx + sx * 18, by - 3), (bx, by - 8), (bx - sx * 17, by - 5)]
+        f.stroke(catmull(pts, False, 6), alpha("#4e2436", 240), 3.8)
 
 
 def mouth(f, kind):
@@ -314,96 +313,127 @@ def draw_face(f, n):
 
 # -- hair --------------------------------------------------------------
 
+def zigzag_bottom(x0, x1, y, n, depth):
+    """Pointed hair ends from x1 back to x0 at height y."""
+    pts = []
+    for i in range(n + 1):
+        t = i / n
+        x = x1 + (x0 - x1) * t
+        pts.append((x, y + (depth if i % 2 else 0) - abs(t - 0.5) * depth * 0.8))
+    return pts
+
+
 def hair_back(f, st, col):
     hx, hy = HC
-    g = f.grad(hy - 110, hy + 560, shade(col, 0.15), col, shade(col, -0.15))
+    g = f.grad(hy - 110, hy + 600, shade(col, 0.1), col, shade(col, -0.18))
     ln = line_of(col)
+    sh = (12, 0, alpha(shade(col, -0.28), 190))
+    dark = alpha(shade(col, -0.4), 120)
     k = st["style"]
-    if k in ("long", "wavy", "low_tails", "hime"):
+    if k in ("long", "wavy", "hime"):
         bottom = st.get("length", 560)
-        wav = 16 if k == "wavy" else 0
-        pts = [(hx - 100, hy - 40), (hx - 112, hy + 80), (hx - 126 - wav, hy + 220), (hx - 128, hy + bottom - 60),
-               (hx - 96, hy + bottom), (hx - 50, hy + bottom - 30), (hx, hy + bottom - 10), (hx + 50, hy + bottom - 30),
-               (hx + 96, hy + bottom), (hx + 128, hy + bottom - 60), (hx + 126 + wav, hy + 220), (hx + 112, hy + 80),
-               (hx + 100, hy - 40), (hx, hy - 110)]
-        f.smooth(pts, g, ln, 3.2, shadow=(10, 0, alpha(shade(col, -0.25), 200)))
-    elif k in ("bob", "short", "beret"):
-        bot = 110 if k == "bob" else 70
-        pts = [(hx - 100, hy - 40), (hx - 106, hy + 40), (hx - 102, hy + bot), (hx - 70, hy + bot + 10), (hx, hy + bot - 40),
-               (hx + 70, hy + bot + 10), (hx + 102, hy + bot), (hx + 106, hy + 40), (hx + 100, hy - 40), (hx, hy - 110)]
-        f.smooth(pts, g, ln, 3.2, shadow=(8, 0, alpha(shade(col, -0.25), 200)))
+        wav = 14 if k == "wavy" else 0
+        side = [(hx + 100, hy - 40), (hx + 114, hy + 80), (hx + 124 + wav, hy + 200), (hx + 120, hy + 320 - wav),
+                (hx + 130 + wav, hy + bottom - 120), (hx + 120, hy + bottom - 30)]
+        right = catmull(side, False, 8)
+        left = [(2 * hx - x, y) for x, y in reversed(right)]
+        tipsy = hy + bottom
+        ends = zigzag_bottom(hx - 120, hx + 120, tipsy - 30, 8, 34)
+        top = catmull([(hx - 100, hy - 40), (hx - 60, hy - 100), (hx, hy - 114), (hx + 60, hy - 100), (hx + 100, hy - 40)], False, 8)
+        f.poly(top + right + ends + left, g, ln, 3.2, shadow=sh)
+        for sx in (-1, 1):
+            for j in range(3):
+                x = hx + sx * (60 + j * 22)
+                f.stroke(quad((x, hy + 90), (x + sx * (10 + wav), hy + bottom * 0.5), (x - sx * 4, hy + bottom - 50)), dark, 2)
+    elif k in ("bob", "beret"):
+        right = catmull([(hx + 100, hy - 40), (hx + 110, hy + 40), (hx + 108, hy + 96)], False, 8)
+        left = [(2 * hx - x, y) for x, y in reversed(right)]
+        ends = zigzag_bottom(hx - 108, hx + 108, hy + 100, 6, 16)
+        top = catmull([(hx - 100, hy - 40), (hx - 60, hy - 100), (hx, hy - 114), (hx + 60, hy - 100), (hx + 100, hy - 40)], False, 8)
+        f.poly(top + right + ends + left, g, ln, 3.2, shadow=sh)
+    elif k == "short":
+        right = catmull([(hx + 98, hy - 40), (hx + 106, hy + 20), (hx + 98, hy + 60)], False, 8)
+        left = [(2 * hx - x, y) for x, y in reversed(right)]
+        ends = zigzag_bottom(hx - 98, hx + 98, hy + 62, 6, 12)
+        top = catmull([(hx - 98, hy - 40), (hx - 60, hy - 100), (hx, hy - 112), (hx + 60, hy - 100), (hx + 98, hy - 40)], False, 8)
+        f.poly(top + right + ends + left, g, ln, 3.2, shadow=sh)
     else:  # ponytail, twintails, buns: a cap of hair behind the head
-        pts = [(hx - 98, hy - 40), (hx - 100, hy + 50), (hx - 84, hy + 80), (hx, hy + 40), (hx + 84, hy + 80),
-               (hx + 100, hy + 50), (hx + 98, hy - 40), (hx, hy - 108)]
-        f.smooth(pts, g, ln, 3.2)
+        f.smooth([(hx - 98, hy - 40), (hx - 102, hy + 40), (hx - 86, hy + 76), (hx, hy + 40), (hx + 86, hy + 76),
+                  (hx + 102, hy + 40), (hx + 98, hy - 40), (hx, hy - 110)], g, ln, 3.2)
     if k == "ponytail":
-        pts = [(hx + 60, hy - 80), (hx + 120, hy - 70), (hx + 150, hy + 40), (hx + 150, hy + 220), (hx + 120, hy + 330),
-               (hx + 110, hy + 230), (hx + 100, hy + 80), (hx + 70, hy - 20)]
-        f.smooth(pts, g, ln, 3.2, shadow=(8, 0, alpha(shade(col, -0.25), 200)))
+        tail = tube([(hx + 96, hy - 72), (hx + 140, hy - 20), (hx + 150, hy + 120), (hx + 136, hy + 260),
+                     (hx + 114, hy + 340)], [20, 30, 32, 22, 2], 8)
+        f.poly(tail, g, ln, 3.2, shadow=sh)
+        for j in range(2):
+            f.stroke(quad((hx + 126 + j * 14, hy - 10), (hx + 150 + j * 8, hy + 120), (hx + 122 + j * 6, hy + 300)), dark, 2)
     if k in ("twintails", "low_tails"):
         top = -70 if k == "twintails" else 40
         for sx in (-1, 1):
-            pts = [(hx + sx * 80, hy + top), (hx + sx * 140, hy + top - 6), (hx + sx * 176, hy + top + 120),
-                   (hx + sx * 170, hy + top + 300), (hx + sx * 140, hy + top + 400), (hx + sx * 138, hy + top + 280),
-                   (hx + sx * 120, hy + top + 120), (hx + sx * 92, hy + top + 40)]
-            f.smooth(pts, g, ln, 3.2, shadow=(sx * 8, 0, alpha(shade(col, -0.25), 200)))
+            tail = tube([(hx + sx * 86, hy + top), (hx + sx * 140, hy + top + 30), (hx + sx * 162, hy + top + 160),
+                         (hx + sx * 154, hy + top + 300), (hx + sx * 134, hy + top + 410)], [18, 32, 34, 24, 2], 8)
+            f.poly(tail, g, ln, 3.2, shadow=(sx * 10, 0, sh[2]))
+            f.stroke(quad((hx + sx * 132, hy + top + 40), (hx + sx * 164, hy + top + 180), (hx + sx * 140, hy + top + 360)),
+                     dark, 2)
+            # scrunchie
+            f.ellipse(hx + sx * 88, hy + top, 13, 13, st.get("tie", "#8a6ad8"), INK, 2.5)
 
 
 def hair_front(f, st, col):
     hx, hy = HC
-    g = f.grad(hy - 110, hy + 120, shade(col, 0.22), col, shade(col, -0.1))
+    g = f.grad(hy - 116, hy + 40, shade(col, 0.25), col, shade(col, -0.06))
     ln = line_of(col)
     k = st["style"]
-    # crown
-    crown = [(hx - 96, hy - 10), (hx - 100, hy - 60), (hx - 70, hy - 100), (hx, hy - 116), (hx + 70, hy - 100),
-             (hx + 100, hy - 60), (hx + 96, hy - 10)]
-    # bangs: pointed locks ending above the brows in the middle, lower at the sides
+    dark = alpha(shade(col, -0.35), 150)
+    inner_ln = alpha(shade(col, -0.42), 230)
+    # cap: crown from temple to temple, its lower edge high on the forehead
+    cap = catmull([(hx + 98, hy + 6), (hx + 102, hy - 52), (hx + 72, hy - 100), (hx, hy - 118), (hx - 72, hy - 100),
+                   (hx - 102, hy - 52), (hx - 98, hy + 6)], False, 10)
+    cap += catmull([(hx - 98, hy + 6), (hx - 70, hy - 34), (hx, hy - 46), (hx + 70, hy - 34), (hx + 98, hy + 6)], False, 8)
+    f.poly(cap, g, ln, 3.2)
+    # locks of the fringe, each a curved point; drawn outer ones first so the middle ones overlap them
     if k == "hime":
-        locks = [(hx - 96, hy + 10), (hx - 80, hy - 14), (hx - 30, hy - 16), (hx, hy - 16), (hx + 30, hy - 16),
-                 (hx + 80, hy - 14), (hx + 96, hy + 10)]
-        fringe = crown + [(hx + 96, hy + 10)] + list(reversed(locks))
-        f.poly(catmull(crown, False, 8) + [(hx + 96, hy - 14), (hx - 96, hy - 14)], g, ln, 3.2)
-        f.poly([(hx - 92, hy - 40), (hx + 92, hy - 40), (hx + 92, hy - 14), (hx - 92, hy - 14)], g)
-        f.stroke([(hx - 92, hy - 14), (hx + 92, hy - 14)], ln, 3.2)
-        # side locks
-        for sx in (-1, 1):
-            f.poly([(hx + sx * 74, hy - 14), (hx + sx * 96, hy - 14), (hx + sx * 100, hy + 110), (hx + sx * 80, hy + 110)],
-                   g, ln, 3.2)
+        locks = [(-80, 4, -70), (80, 4, 70), (-56, 6, -50), (56, 6, 50), (-32, 6, -28), (32, 6, 28), (-10, 6, -8), (12, 6, 10)]
+        locks = [(tx, ty, top, 0.0) for tx, ty, top in locks]
+    elif st.get("part") == "side":
+        locks = [(-82, 34, -70, 6), (84, 26, 76, -8), (-58, 8, -40, 12), (60, -2, 40, -6), (-30, 4, -6, 14),
+                 (34, -8, 22, -2), (0, -2, 16, 10)]
     else:
-        pts = list(crown)
-        tips = [(-96, 60, -82, 0), (-70, 8, -56, -16), (-46, -6, -30, -20), (-18, -8, 0, -22), (10, -4, 24, -20),
-                (36, -8, 52, -18), (62, 4, 78, -10), (92, 54, 96, -10)]
-        if st.get("part") == "side":
-            tips = [(-96, 60, -80, 0), (-66, 4, -40, -22), (-30, -10, 0, -26), (16, -16, 40, -30), (56, -12, 70, -20),
-                    (84, 40, 96, -10)]
-        edge = [(hx + 96, hy - 10)]
-        for (tx, ty, nx, ny) in reversed(tips):
-            edge.append((hx + tx, hy + ty))
-            edge.append((hx + nx, hy + ny))
-        poly = catmull(pts, False, 8) + catmull(edge, False, 3)
-        f.poly(poly, g, ln, 3.2)
-        # shine band
-        f.poly(catmull([(hx - 60, hy - 78), (hx, hy - 92), (hx + 60, hy - 78), (hx + 56, hy - 66), (hx, hy - 78),
-                        (hx - 56, hy - 66)], True, 6), alpha(shade(col, 0.55), 170))
-    # side locks framing the face
-    if k not in ("short", "hime"):
+        locks = [(-84, 38, -74, -6), (86, 36, 76, 6), (-60, 10, -50, -4), (62, 10, 52, 4), (-34, 12, -30, -6),
+                 (38, 12, 30, 6), (-10, 6, -12, -2), (14, 14, 8, 4)]
+    for tx, ty, top, bend in locks:
+        lock = tube([(hx + top, hy - 76), (hx + top + (tx - top) * 0.55 + bend, hy - 30), (hx + tx, hy + ty)],
+                    [19, 15, 1.2], 8, cap=False)
+        f.poly(lock, g, inner_ln, 2.2)
+    f.stroke(catmull([(hx - 98, hy + 6), (hx - 102, hy - 52), (hx - 72, hy - 100), (hx, hy - 118), (hx + 72, hy - 100),
+                      (hx + 102, hy - 52), (hx + 98, hy + 6)], False, 10), ln, 3.2)
+    # glossy ring of light across the crown: a thin crescent broken into three arcs
+    for a0, a1 in ((-2.55, -2.05), (-1.9, -1.25), (-1.1, -0.6)):
+        outer = [(hx + 86 * math.cos(t), hy - 18 + 62 * math.sin(t)) for t in [a0 + (a1 - a0) * i / 8 for i in range(9)]]
+        inner = [(hx + 80 * math.cos(t), hy - 12 + 50 * math.sin(t)) for t in [a1 - (a1 - a0) * i / 8 for i in range(9)]]
+        f.poly(outer + inner, alpha(shade(col, 0.62), 210))
+    # side locks framing the face, curved and pointed
+    if k != "short":
+        L = {"bob": 118, "beret": 118, "hime": 150}.get(k, 150)
         for sx in (-1, 1):
-            L = 150 if k not in ("bob", "beret") else 120
-            pts = [(hx + sx * 78, hy - 40), (hx + sx * 98, hy - 20), (hx + sx * 102, hy + 60), (hx + sx * 96, hy + L),
-                   (hx + sx * 84, hy + L - 30), (hx + sx * 80, hy + 40)]
-            f.smooth(pts, g, ln, 3)
-    # ahoge
+            lock = tube([(hx + sx * 90, hy - 30), (hx + sx * 100, hy + 40), (hx + sx * 96, hy + L * 0.75),
+                         (hx + sx * 86, hy + L)], [15, 14, 9, 1.5], 6)
+            f.poly(lock, g, ln, 3)
+            f.stroke(quad((hx + sx * 92, hy), (hx + sx * 98, hy + 50), (hx + sx * 92, hy + L * 0.7)), dark, 1.8)
+    else:
+        for sx in (-1, 1):
+            lock = tube([(hx + sx * 92, hy - 30), (hx + sx * 98, hy + 20), (hx + sx * 90, hy + 64)], [13, 11, 1.5], 6)
+            f.poly(lock, g, ln, 3)
     if st.get("ahoge"):
-        f.stroke(catmull([(hx - 4, hy - 112), (hx + 6, hy - 140), (hx + 30, hy - 146)], False, 6), ln, 4)
-        f.stroke(catmull([(hx - 4, hy - 112), (hx + 6, hy - 140), (hx + 30, hy - 146)], False, 6), col, 2)
+        a = tube([(hx - 2, hy - 112), (hx + 8, hy - 142), (hx + 32, hy - 150)], [4, 3, 1], 6)
+        f.poly(a, col, ln, 2.5)
     if k == "buns":
         for sx in (-1, 1):
-            f.ellipse(hx + sx * 82, hy - 92, 36, 34, g, ln, 3.2)
-            f.stroke(quad((hx + sx * 62, hy - 100), (hx + sx * 82, hy - 112), (hx + sx * 100, hy - 94)),
+            f.ellipse(hx + sx * 80, hy - 94, 36, 34, g, ln, 3.2)
+            f.stroke(quad((hx + sx * 60, hy - 102), (hx + sx * 80, hy - 116), (hx + sx * 100, hy - 96)),
                      alpha(shade(col, 0.5), 200), 3)
+            f.stroke(quad((hx + sx * 62, hy - 82), (hx + sx * 84, hy - 74), (hx + sx * 102, hy - 88)), dark, 2)
     if k == "ponytail":
-        # hair tie
-        f.ellipse(hx + 96, hy - 70, 14, 12, st.get("tie", "#ff6f9f"), INK, 2.5)
+        f.ellipse(hx + 96, hy - 72, 14, 12, st.get("tie", "#ff6f9f"), INK, 2.5)
 
 
 def accessory(f, st):
@@ -471,52 +501,110 @@ def legs(f, st):
     shoe = st.get("shoes", "#8a5a6a")
     ln = LINE
     for sx in (-1, 1):
-        x = hx + sx * 34
-        pts = [(x - 26, 600), (x + 26, 600), (x + 22, 780), (x + 17, 930), (x - 15, 930), (x - 22, 780)]
-        f.poly(catmull(pts, True, 6), f.grad(600, 930, SKIN, SKIN), ln, 3)
+        x = hx + sx * 32
+        leg = tube([(x + sx * 2, 590), (x + sx * 1, 700), (x - sx * 2, 790), (x - sx * 3, 930)], [26, 21, 15, 11], 8,
+                   cap=False)
+        f.poly(leg, SKIN, ln, 3)
+        f.stroke(quad((x - sx * 10, 770), (x - sx * 4, 782), (x + sx * 2, 776)), alpha(SKIN_SH, 255), 2)
         if sock != SKIN:
             top = st.get("sock_top", 800)
-            f.poly(catmull([(x - 21, top), (x + 21, top), (x + 18, 930), (x - 16, 930)], True, 4), sock, ln, 3)
-        f.smooth([(x - 20, 918), (x + 20, 918), (x + 24 + sx * 6, 950), (x + sx * 8, 962), (x - 24 + sx * 6, 954)], shoe,
-                 ln, 3)
-        f.ellipse(x + sx * 2 - 6, 932, 8, 4, alpha(WHITE, 120))
+            sk = tube([(x - sx * 1, top), (x - sx * 2, (top + 930) / 2), (x - sx * 3, 930)],
+                      [19 - (top - 700) * 0.04, 14, 12], 6, cap=False)
+            f.poly(sk, sock, ln, 3)
+        shoe_pts = catmull([(x - sx * 3 - 15, 918), (x - sx * 3 + 15, 918), (x + sx * 10 + 14, 946), (x + sx * 8, 962),
+                            (x - sx * 3 - 22, 956)], True, 6)
+        f.poly(shoe_pts, f.grad(915, 962, shade(shoe, 0.2), shoe), ln, 3)
+        f.ellipse(x - 4, 930, 7, 3.5, alpha(WHITE, 130))
 
 
-def arms(f, st, front=True):
+POSES = {
+    # per side (sx = -1 picture left, 1 picture right): shoulder, elbow, wrist; "front" draws over the torso
+    "down": {1: [(74, 322), (98, 440), (106, 548)], -1: [(74, 322), (98, 440), (106, 548)]},
+    "clasp": {1: [(74, 322), (96, 430), (22, 506)], -1: [(74, 322), (96, 430), (22, 506)]},
+    "wave": {1: [(74, 322), (136, 386), (140, 274)], -1: [(74, 322), (98, 440), (106, 548)]},
+    "behind": {1: [(74, 322), (94, 430), (70, 500)], -1: [(74, 322), (94, 430), (70, 500)]},
+}
+
+
+def hand(f, x, y, sx, kind):
+    ln = LINE
+    if kind == "open":  # a small open palm, fingers up
+        f.smooth([(x - 14, y + 12), (x - 15, y - 6), (x - 9, y - 22), (x, y - 25), (x + 9, y - 22), (x + 14, y - 8),
+                  (x + 14, y + 12), (x, y + 18)], SKIN, ln, 3)
+        f.smooth([(x - sx * 13, y + 2), (x - sx * 24, y - 8), (x - sx * 22, y - 14), (x - sx * 12, y - 8)], SKIN, ln, 2.5)
+        for i in (-1, 1):
+            f.stroke([(x + i * 4, y - 20), (x + i * 4, y - 10)], alpha(SKIN_SH, 255), 1.8)
+    else:
+        f.smooth([(x - 14, y - 12), (x + 14, y - 12), (x + 15, y + 8), (x + 4, y + 20), (x - 10, y + 16), (x - 15, y + 4)],
+                 SKIN, ln, 3)
+
+
+def arms(f, st, layer):
+    """layer 'back' draws arms that go behind the body, 'front' the others."""
     hx = HC[0]
+    pose = st.get("pose", "down")
     sleeve = st.get("sleeve", "short")
     scol = st.get("sleeve_col", st["top"])
     ln = LINE
     for sx in (-1, 1):
-        sh = (hx + sx * 74, 322)
-        el = (hx + sx * 100, 450)
-        ha = (hx + sx * 104, 560)
-        # arm
-        f.poly(catmull([(sh[0] - sx * 6, sh[1] - 8), (sh[0] + sx * 22, sh[1] + 6), (el[0] + sx * 14, el[1]),
-                        (ha[0] + sx * 12, ha[1] - 10), (ha[0] - sx * 12, ha[1] - 6), (el[0] - sx * 12, el[1]),
-                        (sh[0] - sx * 14, sh[1] + 30)], True, 6), SKIN, ln, 3)
-        # hand
-        f.smooth([(ha[0] - 14, ha[1] - 14), (ha[0] + 14, ha[1] - 14), (ha[0] + 14, ha[1] + 14), (ha[0], ha[1] + 24),
-                  (ha[0] - 14, ha[1] + 14)], SKIN, ln, 3)
+        sh, el, wr = [(hx + sx * x, y) for x, y in POSES[pose][sx]]
+        behind = pose == "behind"
+        if (layer == "back") != behind:
+            continue
+        # upper arm and forearm as two pieces with round ends, so a bent elbow stays clean
+        f.poly(tube([sh, el], [18, 15], 4), SKIN, ln, 3)
+        f.poly(tube([el, wr], [14.5, 12], 4), SKIN, ln, 3)
+        if not behind:
+            raised = wr[1] < el[1]
+            hand(f, wr[0], wr[1] + (0 if raised else 8), sx, "open" if raised else "fist")
         if sleeve == "long":
-            f.poly(catmull([(sh[0] - sx * 10, sh[1] - 12), (sh[0] + sx * 26, sh[1] + 4), (el[0] + sx * 18, el[1]),
-                            (ha[0] + sx * 17, ha[1] - 24), (ha[0] - sx * 17, ha[1] - 20), (el[0] - sx * 16, el[1]),
-                            (sh[0] - sx * 18, sh[1] + 34)], True, 6), f.grad(320, 540, shade(scol, 0.1), scol), ln, 3)
-            f.poly(rrect_pts(ha[0] - 18, ha[1] - 34, ha[0] + 18, ha[1] - 18, 6), st.get("cuff", shade(scol, 0.4)), ln, 2.5)
-        elif sleeve == "short":
-            f.smooth([(sh[0] - sx * 12, sh[1] - 12), (sh[0] + sx * 30, sh[1] + 8), (sh[0] + sx * 32, sh[1] + 66),
-                      (sh[0] - sx * 10, sh[1] + 70)], f.grad(310, 400, shade(scol, 0.1), scol), ln, 3)
-        elif sleeve == "puff":
-            f.smooth([(sh[0] - sx * 12, sh[1] - 16), (sh[0] + sx * 40, sh[1] + 4), (sh[0] + sx * 40, sh[1] + 56),
-                      (sh[0] - sx * 4, sh[1] + 60)], f.grad(300, 390, shade(scol, 0.2), scol), ln, 3)
-            f.stroke(quad((sh[0] + sx * 36, sh[1] + 50), (sh[0] + sx * 20, sh[1] + 64), (sh[0] - sx * 4, sh[1] + 58)),
-                     shade(scol, 0.5), 4)
-        elif sleeve == "wide":  # hanfu sleeves
-            f.smooth([(sh[0] - sx * 10, sh[1] - 12), (sh[0] + sx * 30, sh[1] + 2), (el[0] + sx * 40, el[1] + 40),
-                      (ha[0] + sx * 40, ha[1] + 40), (ha[0] - sx * 24, ha[1] + 30), (el[0] - sx * 18, el[1]),
-                      (sh[0] - sx * 18, sh[1] + 30)], f.grad(320, 600, shade(scol, 0.15), scol), ln, 3)
-            f.stroke(quad((ha[0] + sx * 40, ha[1] + 36), (ha[0] + sx * 8, ha[1] + 50), (ha[0] - sx * 24, ha[1] + 28)),
+            cuffpt = (el[0] + (wr[0] - el[0]) * 0.78, el[1] + (wr[1] - el[1]) * 0.78)
+            sg = f.grad(310, 540, shade(scol, 0.12), scol)
+            f.poly(tube([(sh[0] - sx * 4, sh[1] - 2), el], [22, 19], 4), sg, ln, 3)
+            f.poly(tube([el, cuffpt], [19, 17], 4), sg, ln, 3)
+            cuff0 = (el[0] + (wr[0] - el[0]) * 0.66, el[1] + (wr[1] - el[1]) * 0.66)
+            f.poly(tube([cuff0, cuffpt], [18, 18], 2), st.get("cuff", shade(scol, 0.4)), ln, 2.5)
+        elif sleeve in ("short", "puff"):
+            mid = (sh[0] + (el[0] - sh[0]) * 0.45, sh[1] + (el[1] - sh[1]) * 0.45)
+            w = [24, 22] if sleeve == "short" else [28, 30]
+            slv = tube([(sh[0] - sx * 4, sh[1] - 4), mid], w, 6)
+            f.poly(slv, f.grad(300, 400, shade(scol, 0.18), scol), ln, 3)
+            if sleeve == "puff":
+                f.stroke(quad((mid[0] - 20, mid[1] + 6), mid, (mid[0] + 20, mid[1] + 6)), shade(scol, 0.55), 3.5)
+        elif sleeve == "wide":
+            slv = tube([(sh[0] - sx * 4, sh[1] - 2), el, (wr[0] + sx * 6, wr[1] + 10)], [24, 30, 40], 8)
+            f.poly(slv, f.grad(320, 600, shade(scol, 0.15), scol), ln, 3)
+            f.stroke(quad((wr[0] - 36, wr[1] + 30), (wr[0], wr[1] + 48), (wr[0] + 36, wr[1] + 30)),
                      st.get("trim", "#ffffff"), 6)
+    if pose == "clasp" and layer == "front" and st.get("holds"):
+        holds(f, st["holds"])
+
+
+def holds(f, what):
+    hx = HC[0]
+    if what == "book":
+        f.poly(rrect_pts(hx - 46, 440, hx + 46, 540, 6), f.grad(440, 540, "#ffb0a0", "#f07a7a"), LINE, 3)
+        f.poly(rrect_pts(hx - 38, 448, hx + 38, 532, 4), alpha("#ffffff", 60))
+        f.poly(heart_pts(*f.p(hx, 488), 12 * f.s), "#ffffff")
+        hand(f, hx - 30, 506, -1, "fist")
+        hand(f, hx + 30, 506, 1, "fist")
+    elif what == "bouquet":
+        for dx, dy, colr in ((-18, 0, "#ff9ab0"), (16, -6, "#ffffff"), (0, -22, "#ffc0d0"), (-6, 16, "#ffd0dc"),
+                             (22, 14, "#ff9ab0"), (-28, -18, "#ffffff")):
+            f.ellipse(hx + dx, 470 + dy, 17, 17, colr, "#c06a8a", 2)
+            f.ellipse(hx + dx, 470 + dy, 6, 6, alpha("#ffe27a", 220))
+        f.smooth([(hx - 12, 488), (hx + 12, 488), (hx + 6, 560), (hx - 6, 560)], "#8ac88a", LINE, 2)
+        f.stroke([(hx - 30, 500), (hx + 30, 500)], "#ffffff", 6)
+    elif what == "tray":
+        f.ellipse(hx, 470, 70, 16, "#e8e8f0", LINE, 3)
+        f.poly(rrect_pts(hx - 20, 430, hx + 10, 466, 8), "#ffffff", LINE, 2.5)
+        f.ellipse(hx + 34, 452, 14, 14, "#ffc0d0", LINE, 2.5)
+    elif what == "clipboard":
+        f.poly(rrect_pts(hx - 40, 430, hx + 40, 540, 6), "#c8a070", LINE, 3)
+        f.poly(rrect_pts(hx - 32, 444, hx + 32, 532, 3), "#ffffff")
+        for y in (462, 480, 498):
+            f.stroke([(hx - 22, y), (hx + 22, y)], alpha("#9ab0d8", 255), 2)
+        f.poly(heart_pts(*f.p(hx + 14, 516), 7 * f.s), "#ff8fb8")
 
 
 def torso(f, st):
@@ -661,66 +749,82 @@ def veil(f, back=True):
 
 CAST = {
     0: dict(desc="邻家女孩：栗色马尾、粉色开衫、格子裙。元气又温柔（家中0号）",
+             pose="wave", iris=("#5a2a3a", "#b0584a", "#f0a878"),
             hair="#b7735a", style="ponytail", ahoge=True, top="#ffffff", collar="shirt", tie="#ff6f8f",
             cardigan="#ffb0cc", sleeve="long", sleeve_col="#ffb0cc", cuff="#ffd0e0", bottom="plaid", skirt="#e8607e",
             legs="#ffffff", sock_top=840, shoes="#8a5a6a", acc="clip_star"),
     1: dict(desc="小女孩：蜂蜜色双丸子头、红色蝴蝶结、黄色连衣裙（回忆中的小时候）",
+             pose="wave", iris=("#6a3a20", "#c07a30", "#f8c870"),
             hair="#e0a860", style="buns", top="#ffe27a", collar="round", trim="#ffffff", sleeve="puff",
             bottom="frill", skirt="#ffd24a", frill_col="#ffffff", flare=110, skirt_len=640, shoes="#e0506a",
             ribbon2="#ff4f6f", child=True, baked_face=1),
     2: dict(desc="文学少女：深蓝直长发、圆眼镜、薄荷绿开衫、长裙。安静爱读书",
+             pose="clasp", holds="book", iris=("#1e3a5a", "#3a78a8", "#8ad0e8"),
             hair="#3e4e8a", style="hime", top="#ffffff", collar="bow", tie="#4fb89a", cardigan="#8fd8c0",
             sleeve="long", sleeve_col="#8fd8c0", bottom="long", skirt="#4a5a9a", skirt_len=880, flare=130,
             shoes="#5a4a6a", glasses=True, baked_face=6),
     3: dict(desc="运动少女：橘色短发、白橙运动外套、短裤与运动鞋。开朗直率",
+             pose="wave",
             hair="#e8784a", style="short", ahoge=True, top="#ffffff", collar="jacket", jacket="#ffffff",
             trim="#ff8a5a", sleeve="long", sleeve_col="#ffffff", cuff="#ff8a5a", bottom="shorts", skirt="#4f6ab0",
             legs="#ffffff", sock_top=880, shoes="#ff8a5a", acc="headband", acc_col="#ff8a5a"),
     4: dict(desc="咖啡店店员：棕色波浪长发、头饰、咖啡色连衣裙配奶油色围裙",
+             pose="clasp", holds="tray",
             hair="#8a5a3a", style="wavy", length=430, top="#a8704a", collar="shirt", sleeve="puff",
             sleeve_col="#a8704a", bottom="frill", skirt="#a8704a", apron="#fff6e8", frill_col="#fff6e8",
             legs="#3a2a3a", sock_top=720, shoes="#5a3a2a", acc="headband", acc_col="#ffffff"),
     5: dict(desc="偶像：薰衣草色双马尾、星星发夹、紫粉色荷叶边演出服",
+             pose="wave",
             hair="#b89aff", style="twintails", top="#ff9cc8", collar="bow", tie="#8a6ad8", sleeve="puff",
             sleeve_col="#ffb8d8", bottom="frill", skirt="#c8a8ff", frill_col="#ffffff", flare=140, skirt_len=620,
             legs="#ffffff", sock_top=760, shoes="#8a6ad8", acc="clip_star", chest_deco="heart", belt="#8a6ad8"),
     6: dict(desc="画家：薄荷色波波头、贝雷帽、工作围裙上有颜料点",
+             pose="behind",
             hair="#5ac8a8", style="beret", top="#fff6e8", collar="round", trim="#5ac8a8", sleeve="short",
             sleeve_col="#fff6e8", bottom="skirt", skirt="#5a8ad8", apron="#e8f6ff", legs=SKIN, shoes="#6a5a4a",
             acc="beret", acc_col="#ff8a8a", paint=True),
     7: dict(desc="古风少女：乌黑长发盘髻、发簪、浅红色汉服襦裙。端庄温婉",
+             pose="clasp",
             hair="#2e2838", style="long", length=520, top="#ffe0e0", collar="cross", trim="#ffffff", sleeve="wide",
             sleeve_col="#ffc8d0", bottom="long", skirt="#e85a6a", skirt_len=900, flare=160, belt="#ffd27a",
             hem="#ffd27a", shoes="#c04a5a", acc="hairpin", buns_top=True),
     8: dict(desc="护士：粉色短波波头、护士帽、白色护士服。细心体贴",
+             pose="clasp", holds="clipboard",
             hair="#ff9ab8", style="bob", top="#ffffff", collar="shirt", sleeve="short", sleeve_col="#ffffff",
             bottom="skirt", skirt="#ffffff", buttons="#ff8fb8", belt="#ffb0cc", legs="#fff4f4", sock_top=700,
             shoes="#ffffff", acc="nurse_cap"),
     9: dict(desc="大姐姐：银白色波浪长发、深蓝色晚礼服。成熟优雅",
+             pose="behind", iris=("#2a2a6a", "#5a6ad0", "#b0c0ff"),
             hair="#e6e2f4", style="wavy", length=560, part="side", top="#3a4a9a", collar="round", trim="#c8d0ff",
             sleeve="none", bottom="long", skirt="#3a4a9a", skirt_len=920, flare=150, hem="#c8d0ff",
             shoes="#2a2a5a", baked_face=6, acc="ribbon", acc_col="#8a9af0"),
     10: dict(desc="星之少女：深紫蓝长发、星星发饰、星空图案连衣裙与斗篷。神秘",
+             pose="behind", iris=("#3a2a6a", "#7a5ad0", "#ffe08a"),
              hair="#4a3a8a", style="long", length=560, top="#2e2a6a", collar="bow", tie="#ffe27a", sleeve="long",
              sleeve_col="#3a3480", cuff="#ffe27a", bottom="long", skirt="#2e2a6a", skirt_len=880, flare=150,
              hem="#ffe27a", shoes="#ffe27a", acc="star_clips", stars=True, baked_face=14),
     11: dict(desc="迷途的灵魂：淡蓝长发、白色连衣裙、泪眼（故事中会颤抖，直到24号出现）",
+             pose="clasp", iris=("#3a5a8a", "#6aa0d8", "#c0e8ff"),
              hair="#b8d8f0", style="long", length=600, top="#f4f8ff", collar="round", trim="#c8e0ff", sleeve="long",
              sleeve_col="#f4f8ff", bottom="long", skirt="#f4f8ff", skirt_len=900, flare=140, shoes="#c8e0ff",
              baked_face=10, ghost=True),
     12: dict(desc="新娘：栗色长发、头纱、白色婚纱（终章）",
+             pose="clasp", holds="bouquet", iris=("#5a2a3a", "#b0584a", "#f0a878"),
              hair="#b7735a", style="long", length=520, top="#ffffff", collar="round", trim="#ffd0dc", sleeve="none",
              bottom="long", skirt="#ffffff", skirt_len=960, flare=190, hem="#ffd0dc", shoes="#ffffff",
-             baked_face=1, veil=True, bouquet=True),
+             baked_face=1, veil=True),
     21: dict(desc="A（心爱的她）：栗色长发、白衬衫与浅蓝长裙（输入主角和A的名字时出现）",
+             pose="behind", iris=("#5a2a3a", "#b0584a", "#f0a878"),
              hair="#b7735a", style="long", length=460, ahoge=True, top="#ffffff", collar="shirt", sleeve="long",
              sleeve_col="#ffffff", cuff="#ffffff", bottom="long", skirt="#9fc8f0", skirt_len=860, flare=130,
              shoes="#8a5a6a", acc="clip_star", baked_face=6),
     22: dict(desc="B（曾经喜欢的她）：蜂蜜色长发、红色蝴蝶结、水手服（输入B的名字时和画廊第1页出现）",
+             pose="behind", iris=("#6a3a20", "#c07a30", "#f8c870"),
              hair="#e0a860", style="long", length=480, top="#ffffff", collar="sailor", collar_col="#3a5aa8",
              tie="#ff4f6f", sleeve="long", sleeve_col="#ffffff", cuff="#3a5aa8", bottom="pleats", skirt="#3a5aa8",
              legs="#3a3a5a", sock_top=780, shoes="#6a4a3a", ribbon2="#ff4f6f", baked_face=6),
     24: dict(desc="天使：蜂蜜色长发、光环与白色翅膀、白裙。平静的微笑（让11号停止颤抖）",
+             pose="clasp", iris=("#6a3a20", "#c07a30", "#f8c870"),
              hair="#f0c070", style="long", length=560, top="#ffffff", collar="round", trim="#ffe27a", sleeve="puff",
              sleeve_col="#ffffff", bottom="long", skirt="#ffffff", skirt_len=900, flare=150, hem="#ffe27a",
              shoes="#ffe27a", acc="halo", wings=True, ribbon2="#ff4f6f", baked_face=14),
@@ -735,6 +839,7 @@ def draw_body(cid):
     child = st.get("child")
     # the child is smaller and drawn lower on the canvas (the home screen centres character 1)
     f = Fig(c, s=0.74, dy=380) if child else Fig(c)
+    f.iris = st.get("iris")
     hair = st["hair"]
     # ground shadow
     c.glow(ellipse_pts(*f.p(CX, 955), 150 * f.s, 26 * f.s, 40)[:-1], alpha("#5a3050", 70), 10)
@@ -743,6 +848,7 @@ def draw_body(cid):
     if st.get("veil"):
         veil(f, back=True)
     hair_back(f, st, hair)
+    arms(f, st, "back")
     legs(f, st)
     if st.get("bottom") == "long":
         torso(f, st)
@@ -750,22 +856,18 @@ def draw_body(cid):
     else:
         skirt(f, st)
         torso(f, st)
-    arms(f, st)
     if st.get("paint"):
         for x, y, col in ((300, 520, "#ff6f9f"), (350, 560, "#5aa8ee"), (318, 600, "#ffd24a")):
             f.ellipse(x, y, 9, 7, col)
     if st.get("stars"):
         for x, y in ((280, 560), (360, 640), (300, 760), (400, 820), (240, 840), (330, 880), (350, 520)):
             f.poly(star_pts(x, y, 10, 4, 5), "#ffe27a")
-    if st.get("bouquet"):
-        hx = CX
-        for dx, dy, col in ((-16, 0, "#ff9ab0"), (14, -4, "#ffffff"), (0, -18, "#ffc0d0"), (-4, 14, "#ffd0dc"), (20, 14, "#ff9ab0")):
-            f.ellipse(hx + dx, 540 + dy, 16, 16, col, "#c06a8a", 2)
-        f.smooth([(hx - 10, 560), (hx + 10, 560), (hx + 4, 620), (hx - 4, 620)], "#8ac88a", LINE, 2)
+    arms(f, st, "front")
     draw_head(f, hair)
-    if cid not in FACE_IDS:
-        draw_face(f, st.get("baked_face", 6))
     hair_front(f, st, hair)
+    if cid not in FACE_IDS:
+        # drawn over the fringe, like the separate face pictures on bodies 3 to 8
+        draw_face(f, st.get("baked_face", 6))
     if cid == 7:
         hx, hy = HC
         f.ellipse(hx, hy - 120, 46, 34, f.grad(hy - 154, hy - 86, shade(hair, 0.2), hair), line_of(hair), 3)

@@ -111,11 +111,11 @@ def draw(kind, pose):
                 c.stroke([(cx + s_ * 14, cy - 20 + i * 16), (cx + s_ * 60, cy - 30 + i * 16 + flap * 0.6)], alpha(ink, 120), 2)
     if kind == 8:  # bunny ears
         for s_ in (-1, 1):
-            e = transform(catmull([(-12, 0), (-14, -50), (0, -72), (14, -50), (12, 0)], True, 6), cx + s_ * 24,
-                          top_y + 14, rot=s_ * (12 if pose == 1 else 22))
+            e = transform(catmull([(-12, 0), (-14, -40), (0, -58), (14, -40), (12, 0)], True, 6), cx + s_ * 24,
+                          top_y + 22, rot=s_ * (12 if pose == 1 else 22))
             c.poly(e, fill=col, outline=ink, width=3)
-            e2 = transform(catmull([(-6, -4), (-7, -44), (0, -60), (7, -44), (6, -4)], True, 6), cx + s_ * 24,
-                           top_y + 14, rot=s_ * (12 if pose == 1 else 22))
+            e2 = transform(catmull([(-6, -4), (-7, -34), (0, -48), (7, -34), (6, -4)], True, 6), cx + s_ * 24,
+                           top_y + 22, rot=s_ * (12 if pose == 1 else 22))
             c.poly(e2, fill="#ff9cc0")
     if kind == 2:
         # the book's cover is the body
@@ -179,13 +179,15 @@ def draw(kind, pose):
                     (cx + 44, cy + 60), (cx + 52, cy + 40)]
             c.poly(bolt, fill="#ffe27a", outline=ink, width=2.5)
     # the face
-    fx, fy = (cx - 12, cy + 4) if kind == 10 else (cx, cy + 2)
+    fx, fy = (cx - 34, cy + 12) if kind == 10 else (cx, cy + 2)
     if kind == 2:
         fy = cy - 4
+    if kind == 4:
+        fy = cy - 26
     if kind == 11 and pose == 1:
         for s_ in (-1, 1):
             c.stroke([(fx + s_ * 12, fy - 18), (fx + s_ * 30, fy - 12)], "#3a2238", 3.5)
-    face(c, fx, fy, 1.0, pose, ink)
+    face(c, fx, fy, 0.75 if kind == 10 else 1.0, pose, ink)
     if kind == 10 and pose != 3:
         sparkle(c, cx + 60, cy - 50, 10, "#fff6c0", 255)
     if kind == 5 or (kind == 0 and pose == 2):

@@ -203,7 +203,8 @@ def page_5_1():
     body = asset("Images/chara/img_03_body.png")
     face = asset("Images/chara/img_face_1.png")
     body.alpha_composite(face)
-    put(c, body, 280, 420, 0.34, crop=(120, 20, 520, 900))
+    # only the part of her inside the illustration frame
+    put(c, body, 280, 326, 0.34, crop=(120, 20, 520, 700))
     put(c, "Images/img_touch_gage_title.png", 150, 170, 0.7)
     put(c, "Images/img_touch_gage_bg.png", 150, 260, 1.0, rot=90)
     put(c, "Images/img_touch_gage.png", 150, 276, 1.0, crop=(0, 0, 95, 22), rot=90)

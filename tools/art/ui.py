@@ -18,7 +18,9 @@ def both_states(name, w, h, draw):
 # ---------------------------------------------------------------- buttons
 
 def common_button(c, pressed):
-    pill(c, 4, 4, 146, 58, "rose", pressed, drop=6)
+    # the game centres this picture on y 420 but writes its caption 13 units lower, so the pill is
+    # drawn low in a taller picture to sit under the caption
+    pill(c, 4, 31, 146, 75, "rose", pressed, drop=5)
 
 
 def captioned(theme, text, size, icon=None):
@@ -144,22 +146,21 @@ def skip_button(c, pressed):
 # ---------------------------------------------------------------- panels
 
 def popup(h, edit=False):
+    """Popup panel. The game writes the title near the top (screen y 770), and the message below it,
+    or from the same height when there is no title, so one soft well holds both."""
     w = 580
     c = Canvas(w, h)
     panel(c, 6, 6, w - 6, h - 10)
-    # title ribbon area near the top, where the game writes the title
-    ty = 68 if not edit else 1058 - 1000
-    c.poly(rrect_pts(70, ty - 30, w - 70, ty + 30, 30), fill=alpha("#5a2456", 90))
-    for sx in (48, w - 48):
-        heart(c, sx, ty, 13, fill=PINK, outline=INK, width=2, gloss=False)
-    # a soft inner well behind the message text
     if not edit:
-        c.poly(rrect_pts(40, 108, w - 40, 362, 24), fill=alpha("#4a1c48", 60))
+        well = (36, 26, w - 36, 376)    # screen y 802 .. 452
     else:
-        c.poly(rrect_pts(40, 98, w - 40, 338, 24), fill=alpha("#4a1c48", 60))
-    # little corner sparkles
-    for x, y, r in ((30, 30, 12), (w - 32, h - 36, 10), (w - 28, 26, 7)):
-        sparkle(c, x, y, r, WHITE, 230)
+        well = (36, 26, w - 36, 266)    # screen y 1032 .. 792 (title and message); the edit box sits below
+    c.poly(rrect_pts(*well, 26), fill=alpha("#4a1c48", 58))
+    # hearts on the rim and corner sparkles
+    for sx in (26, w - 26):
+        heart(c, sx, 24, 14, fill=PINK, outline=INK, width=2, gloss=False)
+    for x, y, r in ((w / 2 - 60, 10, 8), (w / 2 + 60, 10, 8), (w - 32, h - 36, 10), (30, h - 34, 7)):
+        sparkle(c, x, y, r, WHITE, 240)
     return c
 
 
@@ -312,7 +313,7 @@ def heart_icon(size, fill, blank=False):
         c.poly(heart_pts(size / 2, size / 2 + 1, s), fill=alpha("#ffffff", 150), outline=alpha("#b98aa8", 255), width=size * 0.07)
         c.poly(heart_pts(size / 2, size / 2 + 1, s * 0.55), fill=alpha("#e8d4e2", 200))
     else:
-        heart(c, size / 2, size / 2 + 1, s, fill=fill, outline=INK, width=max(2, size * 0.06))
+        heart(c, size / 2, size / 2 + 1, s, fill=fill, outline=INK, width=max(2, min(5, size * 0.06)))
     return c
 
 
@@ -371,40 +372,49 @@ def navi_hand():
 
 
 def alpaca():
-    """A fluffy alpaca peeking in from the right, facing left (shown at 1.5 times)."""
-    c = Canvas(130, 150)
+    """A fluffy alpaca (shown at 1.5 times): head on the left, body to the right, so that when the
+    button stands half off the right edge of the screen only her head peeks in."""
+    c = Canvas(150, 150)
     ink = INK
-    wool = vgrad(0, 150, "#fffaf4", "#f3e2d4")
-    # neck and body going off to the lower right
-    neck = catmull([(52, 70), (80, 62), (104, 80), (126, 120), (130, 150), (40, 150), (42, 112)], True, 6)
+    wool = vgrad(0, 150, "#fffaf4", "#f1dfd0")
+    # body: a round fluffy loaf with four little legs
+    for x in (70, 92, 118, 136):
+        c.poly(rrect_pts(x - 7, 118, x + 7, 146, 6), fill="#f3e3d6", outline=ink, width=3)
+        c.poly(rrect_pts(x - 7, 138, x + 7, 146, 4), fill="#b89a88")
+    body = catmull([(50, 92), (74, 72), (110, 70), (140, 84), (148, 108), (138, 128), (100, 134), (62, 128), (46, 110)],
+                   True, 8)
+    c.poly(body, fill=wool, outline=ink, width=3.5)
+    for x, y in ((80, 84), (104, 80), (128, 90), (70, 110), (96, 112), (124, 112)):
+        c.stroke(quad((x - 8, y), (x, y - 6), (x + 8, y)), alpha("#d8c0b0", 255), 2.2)
+    c.poly(catmull([(140, 92), (150, 86), (148, 100)], True, 4), fill=wool, outline=ink, width=2.5)
+    # neck
+    neck = catmull([(20, 70), (44, 56), (62, 76), (66, 104), (40, 110), (24, 96)], True, 6)
     c.poly(neck, fill=wool, outline=ink, width=3.5)
-    # fluffy head
-    head = catmull([(22, 42), (36, 22), (60, 16), (84, 24), (92, 48), (86, 78), (70, 96), (44, 98), (22, 86), (14, 62)], True, 8)
+    # scarf
+    c.poly(catmull([(22, 84), (62, 76), (70, 92), (28, 100)], True, 5), fill=vgrad(76, 100, "#9fe0ff", "#4f9de0"),
+           outline=ink, width=3)
+    c.poly(catmull([(54, 88), (66, 90), (70, 116), (58, 114)], True, 4), fill="#4f9de0", outline=ink, width=2.5)
+    # head
+    head = catmull([(8, 34), (18, 16), (38, 10), (56, 18), (62, 38), (58, 60), (44, 74), (22, 74), (8, 62), (4, 48)], True, 8)
     c.poly(head, fill=wool, outline=ink, width=3.5)
-    # ears
-    for ex, rot in ((38, -20), (78, 18)):
-        e = transform([(0, 0), (8, -24), (16, 0)], ex - 8, 26, rot=rot, cx=8, cy=0)
+    for ex, rot in ((20, -18), (50, 18)):
+        e = transform([(0, 0), (7, -20), (14, 0)], ex - 7, 20, rot=rot, cx=7, cy=0)
         c.poly(catmull(e, True, 5), fill="#f6e6d8", outline=ink, width=3)
-        c.poly(catmull(transform([(4, -2), (8, -16), (12, -2)], ex - 8, 26, rot=rot, cx=8, cy=0), True, 4), fill="#ffc0d0")
-    # top fluff
-    for x, y, r in ((40, 24, 11), (56, 18, 13), (72, 22, 11)):
+        c.poly(catmull(transform([(4, -2), (7, -13), (10, -2)], ex - 7, 20, rot=rot, cx=7, cy=0), True, 4), fill="#ffc0d0")
+    for x, y, r in ((22, 16, 9), (34, 11, 10), (46, 15, 9)):
         c.circle(x, y, r, fill="#fffdf9", outline=ink, width=2.5)
-    c.poly(catmull([(32, 30), (56, 22), (80, 30), (60, 38)], True, 5), fill="#fffdf9")
-    # muzzle
-    c.ellipse(40, 76, 22, 16, fill="#fff1e8", outline=ink, width=3)
-    c.stroke(quad((34, 80), (40, 86), (46, 80)), ink, 2.5)
-    c.stroke([(40, 72), (40, 80)], ink, 2.2)
-    c.ellipse(34, 70, 3, 2.2, fill=ink)
-    c.ellipse(46, 70, 3, 2.2, fill=ink)
-    # eyes (looking left)
-    for ex in (30, 62):
-        c.ellipse(ex, 54, 6.5, 8, fill="#3a2438")
-        c.circle(ex - 2, 51, 2.4, fill=WHITE)
-    c.ellipse(22, 66, 7, 4, fill=alpha("#ff9bb8", 150))
-    c.ellipse(72, 66, 7, 4, fill=alpha("#ff9bb8", 150))
-    # a small scarf
-    c.poly(catmull([(46, 104), (90, 96), (120, 118), (84, 124), (50, 118)], True, 5),
-           fill=vgrad(96, 124, "#9fe0ff", "#4f9de0"), outline=ink, width=3)
+    c.poly(catmull([(16, 22), (34, 14), (52, 22), (34, 28)], True, 5), fill="#fffdf9")
+    # face looking left
+    c.ellipse(22, 56, 15, 12, fill="#fff1e8", outline=ink, width=2.8)
+    c.stroke(quad((17, 60), (22, 65), (27, 60)), ink, 2.2)
+    c.stroke([(22, 53), (22, 60)], ink, 2)
+    c.ellipse(18, 50, 2.2, 1.8, fill=ink)
+    c.ellipse(26, 50, 2.2, 1.8, fill=ink)
+    for ex in (16, 42):
+        c.ellipse(ex, 38, 5, 6.5, fill="#3a2438")
+        c.circle(ex - 1.5, 35.5, 2, fill=WHITE)
+    c.ellipse(9, 48, 5, 3, fill=alpha("#ff9bb8", 160))
+    c.ellipse(50, 50, 6, 3.5, fill=alpha("#ff9bb8", 160))
     return c
 
 
@@ -417,11 +427,13 @@ def stage_select_frame():
     for i in range(10):
         a = math.radians(i * 36)
         sparkle(c, w / 2 + 190 * math.cos(a), 272 + 150 * math.sin(a), 9 + (i % 3) * 3, "#ffb0cc", 255)
-    # band behind the stage title (screen y 470..550 -> 418..338)
-    c.poly(rrect_pts(26, 330, w - 26, 430, 46), fill=vgrad(330, 430, "#ff9cc0", "#e85a92"), outline=INK, width=3)
-    # progress plate (screen y 410 -> 478)
-    c.poly(rrect_pts(120, 452, w - 40, 504, 26), fill=alpha("#6e3a6c", 220), outline=INK, width=3)
-    c.text(130 + 40, 478, "进度", 24, fill=WHITE, outline=INK, owidth=2)
+    # band behind the stage title (its text is centred near screen y 492 -> 436 from the top)
+    c.poly(rrect_pts(22, 392, w - 22, 478, 43), fill=vgrad(392, 478, "#ff9cc0", "#e85a92"), outline=INK, width=3)
+    c.poly(rrect_pts(60, 398, w - 60, 410, 6), fill=alpha(WHITE, 110))
+    # progress plate (the numbers sit at screen y 410..454, x 260..560 -> 474..518 from the top)
+    c.poly(rrect_pts(40, 482, w - 26, 526, 22), fill=alpha("#6e3a6c", 225), outline=INK, width=3)
+    c.text(120, 504, "进度", 24, fill=WHITE, outline=INK, owidth=2)
+    heart(c, 176, 504, 10, fill=PINK, outline=WHITE, width=1.5, gloss=False)
     heart(c, 56, 46, 18, fill=PINK, outline=INK, width=2.5, gloss=True)
     heart(c, w - 56, 46, 18, fill=PINK, outline=INK, width=2.5, gloss=True)
     c.text(w / 2, 52, "今日的目标", 30, fill="#b4477a", outline=WHITE, owidth=3)
@@ -473,7 +485,7 @@ def title_logo():
 
 
 def make():
-    both_states("btn_common", 150, 64, common_button)
+    both_states("btn_common", 150, 80, common_button)
     both_states("btn_close", 210, 56, close_button)
     both_states("btn_start", 320, 96, captioned("coral", "出发！", 40, icon=None))
     both_states("btn_cancel", 240, 70, captioned("grey", "取消", 30))
