@@ -268,6 +268,233 @@ def desk(c, x0, y0, w, col):
         c.rrect(lx, y0 + 20, lx + 20, y0 + 170, 6, fill=shade(col, -0.1), outline=shade(col, -0.35), width=2.5)
 
 
+# ---------------------------------------------------------------- more room props
+
+def wall_shelf(c, x0, y, w, rnd, col="#f0d0b0"):
+    c.rrect(x0, y, x0 + w, y + 14, 5, fill=col, outline=shade(col, -0.35), width=2.5)
+    for bx in (x0 + 16, x0 + w - 26):
+        c.poly([(bx, y + 14), (bx + 10, y + 14), (bx + 10, y + 34)], fill=shade(col, -0.2))
+    x = x0 + 10
+    kinds = ["jar", "plant", "books", "plush", "books", "jar"]
+    i = 0
+    while x < x0 + w - 30:
+        k = kinds[(i + rnd.randint(0, 5)) % len(kinds)]
+        i += 1
+        if k == "jar":
+            colr = rnd.choice(["#ffd0e0", "#d0f0ff", "#fff0b0"])
+            c.rrect(x, y - 38, x + 28, y, 8, fill=alpha(colr, 230), outline=shade(colr, -0.35), width=2)
+            c.rrect(x + 2, y - 44, x + 26, y - 36, 3, fill="#c89a7a")
+            for k2 in range(3):
+                c.circle(x + 8 + k2 * 6, y - 12 - (k2 % 2) * 8, 3.5, fill=rnd.choice(["#ff8fb8", "#ffe27a", "#9fd3ff"]))
+            x += 38
+        elif k == "plant":
+            plant(c, x + 18, y, 0.5)
+            x += 42
+        elif k == "books":
+            for b in range(3):
+                hue = rnd.choice(["#ff9cc0", "#9fd3ff", "#ffe27a", "#a8f0d8", "#c7b2ff"])
+                bh = rnd.randint(30, 44)
+                c.rrect(x, y - bh, x + 12, y, 2, fill=hue, outline=shade(hue, -0.35), width=1.5)
+                x += 13
+            x += 8
+        else:
+            plush(c, x + 20, y, 0.45, rnd.choice(["#f0c8a0", "#ffd0e0", "#ffffff"]))
+            x += 44
+
+
+def plush(c, x, y, s, col="#e0a070"):
+    """A sitting teddy bear whose bottom is at (x, y)."""
+    ol = shade(col, -0.4)
+    c.ellipse(x, y - 40 * s, 42 * s, 40 * s, fill=col, outline=ol, width=2.5)
+    for dx in (-34, 34):
+        c.circle(x + dx * s, y - 10 * s, 14 * s, fill=col, outline=ol, width=2.5)
+    c.circle(x, y - 100 * s, 36 * s, fill=col, outline=ol, width=2.5)
+    for dx in (-28, 28):
+        c.circle(x + dx * s, y - 128 * s, 13 * s, fill=col, outline=ol, width=2.5)
+    c.ellipse(x, y - 90 * s, 15 * s, 11 * s, fill=shade(col, 0.45))
+    for dx in (-13, 13):
+        c.circle(x + dx * s, y - 106 * s, 4 * s, fill="#4a3040")
+    c.circle(x, y - 94 * s, 3.5 * s, fill="#4a3040")
+    c.poly(heart_pts(x, y - 40 * s, 14 * s), fill="#ff8fb8")
+
+
+def poster(c, x0, y0, w, h, col, kind, tilt=0):
+    pts = transform(rrect_pts(x0, y0, x0 + w, y0 + h, 6), rot=tilt, cx=x0 + w / 2, cy=y0 + h / 2)
+    c.poly(pts, fill="#ffffff", outline=shade(col, -0.35), width=2.5)
+    inner = transform(rrect_pts(x0 + 8, y0 + 8, x0 + w - 8, y0 + h - 8, 4), rot=tilt, cx=x0 + w / 2, cy=y0 + h / 2)
+    c.poly(inner, fill=vgrad(y0, y0 + h, shade(col, 0.3), col))
+    cx, cy = x0 + w / 2, y0 + h / 2
+    if kind == "star":
+        c.poly(star_pts(cx, cy - 6, min(w, h) * 0.28, min(w, h) * 0.13, 5), fill="#fff6b0")
+    elif kind == "heart":
+        c.poly(heart_pts(cx, cy, min(w, h) * 0.25), fill="#ffffff")
+    elif kind == "mountain":
+        c.poly([(x0 + 10, y0 + h - 12), (cx - 10, cy - 10), (cx + 10, cy + 6), (cx + 24, cy - 4), (x0 + w - 10, y0 + h - 12)],
+               fill=alpha("#ffffff", 200))
+    elif kind == "moon":
+        c.circle(cx, cy, min(w, h) * 0.24, fill="#fff6c0")
+        c.circle(cx + 8, cy - 6, min(w, h) * 0.2, fill=col)
+    elif kind == "drawing":
+        c.circle(cx, cy - 10, 14, fill="#ffd24a")
+        for i in range(8):
+            a = math.radians(i * 45)
+            c.stroke([(cx + 18 * math.cos(a), cy - 10 + 18 * math.sin(a)), (cx + 26 * math.cos(a), cy - 10 + 26 * math.sin(a))],
+                     "#ffb020", 3)
+        c.stroke([(x0 + 14, y0 + h - 20), (x0 + w - 14, y0 + h - 24)], "#6ac86a", 5)
+    elif kind == "cross":
+        c.rrect(cx - 8, cy - 24, cx + 8, cy + 24, 3, fill="#ff6f8f")
+        c.rrect(cx - 24, cy - 8, cx + 24, cy + 8, 3, fill="#ff6f8f")
+    elif kind == "menu":
+        c.text(cx, y0 + 26, "今日推荐", 20, fill="#ffffff")
+        for i in range(3):
+            c.stroke([(x0 + 20, y0 + 54 + i * 24), (x0 + w - 40, y0 + 54 + i * 24)], alpha("#ffffff", 200), 3)
+            c.circle(x0 + w - 26, y0 + 54 + i * 24, 5, fill="#ffe27a")
+
+
+def floor_light(c, x0, x1, y0, a=46):
+    c.poly([(x0, y0), (x1, y0), (x1 + 140, 1136), (x0 + 40, 1136)], fill=alpha("#fffbe8", a))
+
+
+def cushion(c, x, y, col):
+    c.ellipse(x, y, 56, 20, fill=shade(col, -0.12), outline=shade(col, -0.4), width=2.5)
+    c.ellipse(x, y - 6, 52, 16, fill=col)
+    c.circle(x, y - 6, 4, fill=shade(col, -0.3))
+
+
+def vanity(c, x0, y0, w):
+    c.rrect(x0, y0, x0 + w, y0 + 26, 8, fill="#ffffff", outline="#b89ae8", width=3)
+    c.rrect(x0 + 10, y0 + 26, x0 + w - 10, y0 + 120, 8, fill="#f4ecff", outline="#b89ae8", width=3)
+    for i in range(2):
+        c.rrect(x0 + 20, y0 + 36 + i * 42, x0 + w - 20, y0 + 70 + i * 42, 6, fill="#ffffff", outline="#c8b0f0", width=2)
+        c.circle(x0 + w / 2, y0 + 53 + i * 42, 4, fill="#ffb0d0")
+    for i, colr in enumerate(("#ff9cc0", "#9fd3ff", "#ffe27a")):
+        x = x0 + 24 + i * 36
+        c.rrect(x, y0 - 34 - i * 6, x + 20, y0, 6, fill=alpha(colr, 230), outline=shade(colr, -0.35), width=2)
+        c.circle(x + 10, y0 - 40 - i * 6, 6, fill=shade(colr, -0.1))
+
+
+def clothes_rack(c, x0, y0, w, rnd):
+    c.stroke([(x0, y0), (x0 + w, y0)], "#c8b0e0", 6)
+    for x in (x0 + 6, x0 + w - 6):
+        c.stroke([(x, y0), (x, y0 + 330)], "#c8b0e0", 6)
+    for i in range(4):
+        x = x0 + 30 + i * (w - 60) / 3
+        colr = ["#ff9cc8", "#c8a8ff", "#ffffff", "#9fd3ff"][i]
+        c.stroke(quad((x - 10, y0 + 12), (x, y0 - 6), (x + 10, y0 + 12)), "#8a7a9a", 2.5)
+        c.poly(catmull([(x - 26, y0 + 16), (x + 26, y0 + 16), (x + 36, y0 + 150), (x, y0 + 160), (x - 36, y0 + 150)], True, 5),
+               fill=colr, outline=shade(colr, -0.35), width=2.5)
+
+
+def folding_screen(c, x0, y0, w, h):
+    pw = w / 3
+    for i in range(3):
+        x = x0 + i * pw
+        c.rrect(x, y0, x + pw - 4, y0 + h, 4, fill="#fff6e8", outline="#a0603a", width=4)
+        c.poly([(x + 10, y0 + h - 30), (x + pw * 0.45, y0 + h * 0.4), (x + pw * 0.7, y0 + h * 0.55), (x + pw - 14, y0 + h - 30)],
+               fill=alpha("#9ab8c8", 160))
+        c.circle(x + pw * 0.7, y0 + 50, 14, fill=alpha("#ff9a8a", 180))
+
+
+def tea_table(c, x, y):
+    c.rrect(x - 110, y - 20, x + 110, y, 8, fill="#a0603a", outline="#6e3a20", width=3)
+    for lx in (x - 96, x + 80):
+        c.rrect(lx, y, lx + 16, y + 50, 4, fill="#8a4a2a")
+    c.ellipse(x - 30, y - 46, 34, 26, fill="#ffffff", outline="#5a8ad8", width=3)
+    c.stroke(quad((x + 4, y - 56), (x + 24, y - 70), (x + 30, y - 50)), "#5a8ad8", 3)
+    c.rrect(x - 40, y - 78, x - 20, y - 70, 3, fill="#5a8ad8")
+    for cx2 in (x + 40, x + 76):
+        c.rrect(cx2 - 12, y - 40, cx2 + 12, y - 20, 5, fill="#ffffff", outline="#5a8ad8", width=2)
+
+
+def plum_branch(c, x0, y0):
+    pts = catmull([(x0, y0), (x0 + 60, y0 + 30), (x0 + 130, y0 + 20), (x0 + 200, y0 + 60)], False, 10)
+    c.stroke(pts, "#6a4a3a", 6)
+    c.stroke(catmull([(x0 + 90, y0 + 30), (x0 + 120, y0 + 80), (x0 + 150, y0 + 100)], False, 6), "#6a4a3a", 4)
+    for (x, y) in ((x0 + 40, y0 + 18), (x0 + 100, y0 + 26), (x0 + 160, y0 + 34), (x0 + 196, y0 + 62), (x0 + 124, y0 + 76),
+                   (x0 + 150, y0 + 100), (x0 + 70, y0 + 36)):
+        for k in range(5):
+            a = math.radians(k * 72)
+            c.circle(x + 7 * math.cos(a), y + 7 * math.sin(a), 6, fill="#ff9ab0")
+        c.circle(x, y, 3.5, fill="#ffe27a")
+
+
+def city_window(c, x0, y0, x1, y1, rnd):
+    c.rrect(x0 - 14, y0 - 14, x1 + 14, y1 + 14, 12, fill="#8a88c8")
+    sub = Canvas(W, H, ss=BG_SS)
+    sky(sub, x0, y0, x1, y1, "night", rnd)
+    buildings(sub, y1, rnd, ["#3a3a70", "#46448a", "#2e2e60"], lit=True, hmin=80, hmax=220)
+    m, mx, my = c.poly_mask(rrect_pts(x0, y0, x1, y1, 8))
+    c.composite(sub.img, m, mx, my)
+    for x in (x0 + (x1 - x0) / 3, x0 + 2 * (x1 - x0) / 3):
+        c.stroke([(x, y0), (x, y1)], "#8a88c8", 7)
+    c.stroke(rrect_pts(x0, y0, x1, y1, 8), "#8a88c8", 8, closed=True)
+
+
+def trophy(c, x, y):
+    c.poly([(x - 22, y - 70), (x + 22, y - 70), (x + 14, y - 40), (x - 14, y - 40)], fill="#ffd24a", outline="#b08a20", width=2.5)
+    c.rrect(x - 4, y - 40, x + 4, y - 20, 2, fill="#ffd24a")
+    c.rrect(x - 16, y - 20, x + 16, y, 3, fill="#c89a4a", outline="#8a6a2a", width=2)
+    c.poly(star_pts(x, y - 58, 8, 4, 5), fill="#ffffff")
+
+
+def cake_stand(c, x, y):
+    c.ellipse(x, y, 60, 12, fill="#ffffff", outline="#c8a080", width=2.5)
+    c.rrect(x - 4, y, x + 4, y + 40, 2, fill="#ffffff")
+    c.rrect(x - 40, y - 44, x + 40, y - 6, 10, fill="#ffd8c8", outline="#c88a70", width=2.5)
+    c.rrect(x - 40, y - 50, x + 40, y - 38, 6, fill="#ffffff", outline="#c88a70", width=2)
+    c.circle(x, y - 58, 8, fill="#ff4f6f", outline="#a02a40", width=2)
+
+
+def canvases(c, x, y):
+    for i, (w, h, colr) in enumerate(((120, 150, "#9fd3ff"), (100, 130, "#ffc0d8"), (90, 110, "#ffe27a"))):
+        xx = x + i * 36
+        c.poly(transform(rrect_pts(xx, y - h, xx + w, y, 4), rot=-6 + i * 5, cx=xx + w / 2, cy=y), fill="#ffffff",
+               outline="#b8865a", width=3)
+        c.poly(transform(rrect_pts(xx + 10, y - h + 10, xx + w - 10, y - 10, 3), rot=-6 + i * 5, cx=xx + w / 2, cy=y),
+               fill=alpha(colr, 230))
+
+
+def drawings_line(c, y, rnd):
+    pts = quad((0, y), (W / 2, y + 50), (W, y), 30)
+    c.stroke(pts, "#8a6a5a", 2.5)
+    for i in (4, 10, 17, 24):
+        x, yy = pts[i]
+        colr = rnd.choice(["#ffc0d8", "#c0e8ff", "#fff2a0", "#c8ffd8"])
+        c.rrect(x - 30, yy + 4, x + 30, yy + 80, 3, fill="#ffffff", outline="#c8b8a8", width=2)
+        c.circle(x, yy + 40, 18, fill=alpha(colr, 255))
+        c.rrect(x - 4, yy - 2, x + 4, yy + 10, 2, fill="#ff8a9a")
+
+
+def star_chart(c, x0, y0, w, h, rnd):
+    c.rrect(x0, y0, x0 + w, y0 + h, 8, fill="#1e2250", outline="#c8b8e8", width=3)
+    pts = [(x0 + rnd.uniform(14, w - 14), y0 + rnd.uniform(14, h - 14)) for _ in range(7)]
+    c.stroke(pts, alpha("#c8d0ff", 180), 1.8)
+    for x, y in pts:
+        c.circle(x, y, 3.5, fill="#fff6c0")
+
+
+def medicine_cabinet(c, x0, y0):
+    c.rrect(x0, y0, x0 + 150, y0 + 190, 10, fill="#ffffff", outline="#9ab8d8", width=3)
+    c.stroke([(x0 + 75, y0 + 8), (x0 + 75, y0 + 182)], "#c8d8e8", 3)
+    c.rrect(x0 + 50, y0 + 60, x0 + 100, y0 + 76, 3, fill="#ff6f8f")
+    c.rrect(x0 + 67, y0 + 43, x0 + 83, y0 + 93, 3, fill="#ff6f8f")
+    for i in range(3):
+        c.rrect(x0 + 16 + i * 42, y0 + 130, x0 + 40 + i * 42, y0 + 170, 6, fill=["#ffd0e0", "#d0f0ff", "#fff0b0"][i],
+                outline="#9ab8d8", width=2)
+
+
+def flower_vase(c, x, y):
+    c.ellipse(x, y - 30, 26, 32, fill="#d8ecff", outline="#7a9ad8", width=2.5)
+    for a in (-40, -15, 10, 35):
+        x2 = x + 60 * math.sin(math.radians(a))
+        y2 = y - 110 + abs(a) * 0.6
+        c.stroke(quad((x, y - 56), (x + a * 0.6, y - 90), (x2, y2)), "#6a9a5a", 3)
+        for k in range(5):
+            t = math.radians(k * 72)
+            c.circle(x2 + 7 * math.cos(t), y2 + 7 * math.sin(t), 6, fill="#ffb0c8")
+        c.circle(x2, y2, 3.5, fill="#ffe27a")
+
+
 ROOMS = {
     # id: wall top, wall bottom, pattern, pattern colour, floor, window sky, curtain, extras
     0: dict(wall=("#ffe4ee", "#ffd0e0"), pattern="dots", pcol=alpha("#ffffff", 150), floor="#e8b894",
@@ -296,6 +523,58 @@ ROOMS = {
 }
 
 
+def room_more(c, cid, rnd):
+    """The second layer of props of each room, around where the girl stands."""
+    if cid == 0:
+        wall_shelf(c, 16, 440, 176, rnd)
+        plush(c, 205, 722, 0.55, "#ffd8e4")
+        floor_light(c, 390, 590, 800)
+    elif cid == 1:
+        drawings_line(c, 150, rnd)
+        plush(c, 565, 860, 0.85, "#ffe0a0")
+        floor_light(c, 390, 590, 800, 40)
+    elif cid == 2:
+        cushion(c, 120, 1000, "#8fd8c0")
+        poster(c, 220, 150, 90, 110, "#8fd8c0", "heart", tilt=-4)
+        floor_light(c, 390, 590, 800)
+    elif cid == 3:
+        c.rrect(16, 430, 196, 444, 5, fill="#f0c8a0", outline="#a07a5a", width=2.5)
+        for x in (50, 106, 160):
+            trophy(c, x, 430)
+        poster(c, 40, 180, 120, 150, "#ff9a5a", "star", tilt=3)
+        floor_light(c, 390, 590, 800)
+    elif cid == 4:
+        poster(c, 30, 190, 170, 170, "#4e6a52", "menu")
+        cake_stand(c, 180, 538)
+    elif cid == 5:
+        vanity(c, 20, 560, 200)
+        clothes_rack(c, 460, 560, 170, rnd)
+        for x, y in ((250, 200), (560, 150)):
+            sparkle(c, x, y, 12, "#ffffff", 230)
+    elif cid == 6:
+        drawings_line(c, 120, rnd)
+        canvases(c, 440, 880)
+        wall_shelf(c, 460, 540, 170, rnd, col="#e8d8c0")
+        floor_light(c, 300, 560, 800, 40)
+    elif cid == 7:
+        poster(c, 40, 150, 110, 230, "#efe4d0", "mountain")
+        plum_branch(c, 340, 200)
+        tea_table(c, 500, 930)
+        cushion(c, 360, 990, "#ff9a8a")
+    elif cid == 8:
+        medicine_cabinet(c, 24, 380)
+        flower_vase(c, 300, 700)
+        floor_light(c, 390, 590, 800)
+    elif cid == 9:
+        wall_shelf(c, 16, 420, 176, rnd, col="#7a6ab0")
+        poster(c, 40, 170, 110, 130, "#6a5ab0", "moon", tilt=-3)
+        plant(c, 590, 880, 1.2, pot="#8a7ad8", leaf="#6ab08a")
+    elif cid == 10:
+        star_chart(c, 30, 170, 150, 110, rnd)
+        star_chart(c, 70, 310, 110, 90, rnd)
+        poster(c, 470, 500, 120, 120, "#3a2e78", "moon", tilt=4)
+
+
 def draw_room(cid):
     rnd = random.Random(1000 + cid)
     p = ROOMS[cid]
@@ -305,6 +584,8 @@ def draw_room(cid):
     # window
     if p.get("round_window"):
         window(c, 380, 230, 590, 440, p["sky"], rnd, round_=True, frame="#c98a5a" if cid == 7 else "#6a5aa0")
+    elif cid == 9:
+        city_window(c, 360, 170, 620, 540, rnd)
     else:
         window(c, 390, 190, 590, 470, p["sky"], rnd, frame="#ffffff" if not p.get("dark") else "#8a88c8",
                curtain=p["curtain"])
@@ -398,7 +679,8 @@ def draw_room(cid):
     if "vase" in ex:
         c.rrect(60, 640, 240, 800, 10, fill="#a06a48", outline="#6e4630", width=3)
         c.ellipse(150, 600, 40, 46, fill="#ffffff", outline="#5a8ad8", width=3)
-        c.stroke(quad((122, 600), (150, 630), (178, 600)), "#5a8ad8", 3)
+        c.stroke([(118, 596), (182, 596)], "#5a8ad8", 3)
+        c.stroke([(122, 616), (178, 616)], "#5a8ad8", 2)
         for a in (-30, 0, 30):
             x2 = 150 + 90 * math.sin(math.radians(a))
             c.stroke(quad((150, 560), (150 + a, 500), (x2, 440)), "#6a8a4a", 3)
@@ -418,6 +700,7 @@ def draw_room(cid):
         c.rrect(490, 820, 590, 840, 6, fill="#c8a060")
         c.circle(540, 760, 56, fill="#6ab0f0", outline="#c8a060", width=5)
         c.ellipse(530, 750, 22, 30, fill="#8ad88a")
+    room_more(c, cid, rnd)
     # warm light from the window
     c.glow([(390, 470), (590, 470), (700, 1136), (250, 1136)], alpha("#fff6d8", 40 if not p.get("dark") else 18), 30)
     return finish(c, blur=1.0, haze=0.06 if not p.get("dark") else 0.0)

@@ -841,8 +841,6 @@ def draw_body(cid):
     f = Fig(c, s=0.74, dy=380) if child else Fig(c)
     f.iris = st.get("iris")
     hair = st["hair"]
-    # ground shadow
-    c.glow(ellipse_pts(*f.p(CX, 955), 150 * f.s, 26 * f.s, 40)[:-1], alpha("#5a3050", 70), 10)
     if st.get("wings"):
         wings(f)
     if st.get("veil"):
@@ -874,7 +872,7 @@ def draw_body(cid):
     accessory(f, st)
     if st.get("glasses"):
         glasses(f)
-    img = c.result()
+    img = sticker_edge(c.result())
     if st.get("ghost"):
         # a spirit: slightly see-through and pale at the hem
         a = img.getchannel("A")
@@ -883,6 +881,17 @@ def draw_body(cid):
         from PIL import ImageChops
         img.putalpha(ImageChops.multiply(a, fade.point(lambda v: min(255, int(v * 1.1)))))
     return img
+
+
+def sticker_edge(img, width=5, colour=(255, 250, 252), strength=0.9):
+    """A soft light rim around the whole figure, so she stands out on any room."""
+    from PIL import Image, ImageFilter
+    a = img.getchannel("A").point(lambda v: 255 if v > 40 else 0)
+    grown = a.filter(ImageFilter.MaxFilter(2 * width + 1)).filter(ImageFilter.GaussianBlur(1.2))
+    rim = Image.new("RGBA", img.size, colour + (0,))
+    rim.putalpha(grown.point(lambda v: int(v * strength)))
+    rim.alpha_composite(img)
+    return rim
 
 
 def draw_face_picture(n):
