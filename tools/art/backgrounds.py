@@ -1043,6 +1043,105 @@ BATTLE = {
 }
 
 
+def battle_decor(c, cid, rnd):
+    """Themed scenery around the field: along the sides and the bottom, leaving the middle calm."""
+    if cid == 0:  # candy hills with strawberries
+        for x, y, s_ in ((40, 1080, 1.3), (600, 1060, 1.5), (110, 1120, 1.0), (520, 1120, 1.1)):
+            c.poly(catmull([(x - 30 * s_, y), (x + 30 * s_, y), (x + 22 * s_, y + 40 * s_), (x, y + 54 * s_), (x - 22 * s_, y + 40 * s_)], True, 6),
+                   fill="#ff5f7f", outline="#b03050", width=2.5)
+            c.poly(catmull([(x - 24 * s_, y + 2), (x, y - 14 * s_), (x + 24 * s_, y + 2), (x, y + 8)], True, 5), fill="#6ac86a")
+            for k in range(5):
+                c.circle(x - 12 * s_ + k * 6 * s_, y + 18 * s_ + (k % 2) * 10 * s_, 2.2 * s_, fill="#ffe27a")
+    elif cid == 1:  # meadow fence and flowers
+        for x in range(-10, W, 46):
+            c.rrect(x, 1010, x + 14, 1110, 4, fill="#ffffff", outline="#c8b080", width=2)
+        for y in (1030, 1070):
+            c.rrect(-10, y, W + 10, y + 10, 3, fill="#ffffff", outline="#c8b080", width=2)
+        for _ in range(18):
+            x, y = rnd.uniform(0, W), rnd.uniform(1090, 1130)
+            for k in range(5):
+                a = math.radians(k * 72)
+                c.circle(x + 6 * math.cos(a), y + 6 * math.sin(a), 5, fill="#ffffff")
+            c.circle(x, y, 4, fill="#ffd24a")
+    elif cid == 2:  # bookshelves on both sides, floating books
+        for x0 in (-30, W - 70):
+            shelf(c, x0, 380, 100, 740, "#b88a60", rnd)
+        for x, y, r in ((120, 300, -20), (520, 330, 15)):
+            c.poly(transform(rrect_pts(-22, -14, 22, 14, 3), x, y, rot=r), fill="#ffffff", outline="#6a8a7a", width=2.5)
+    elif cid == 3:  # running track and a goal net
+        for i in range(4):
+            c.stroke(quad((-40, 1000 + i * 36), (W / 2, 960 + i * 36), (W + 40, 1000 + i * 36)), alpha("#ffffff", 200), 5)
+        c.rrect(470, 300, 640, 420, 4, fill=None, outline="#ffffff", width=6)
+        for x in range(480, 640, 16):
+            c.stroke([(x, 300), (x, 420)], alpha("#ffffff", 150), 2)
+        for y in range(310, 420, 16):
+            c.stroke([(470, y), (640, y)], alpha("#ffffff", 150), 2)
+    elif cid == 4:  # a café table top: checked cloth, cups and cakes
+        for j, y in enumerate(range(990, H, 40)):
+            for x in range((j % 2) * 40, W, 80):
+                c.poly([(x, y), (x + 40, y), (x + 40, y + 40), (x, y + 40)], fill=alpha("#ffffff", 120))
+        for x, y in ((70, 1040), (570, 1060)):
+            c.ellipse(x, y + 26, 56, 14, fill="#ffffff", outline="#c8a080", width=2.5)
+            c.rrect(x - 30, y - 20, x + 30, y + 24, 10, fill="#ffffff", outline="#c8a080", width=2.5)
+            c.stroke(quad((x + 30, y - 8), (x + 50, y), (x + 30, y + 12)), "#c8a080", 4)
+            c.soft_circle(x, y - 36, 14, alpha("#ffffff", 150), 8)
+        cake_stand(c, 320, 1080)
+    elif cid == 5:  # stage curtains and spotlights
+        for sx in (0, 1):
+            xa = -20 if sx == 0 else W + 20
+            xb = 90 if sx == 0 else W - 90
+            c.poly(catmull([(xa, 120), (xb, 120), (xb - (20 if sx == 0 else -20), 600), (xb + (10 if sx == 0 else -10), 1136), (xa, 1136)], True, 6),
+                   fill=vgrad(120, 1136, "#b070e0", "#7a40b0"), outline="#5a2a8a", width=3)
+        c.rrect(-10, 110, W + 10, 160, 10, fill="#ffcf5a", outline="#b08a20", width=3)
+        for x in (140, 320, 500):
+            c.glow([(x - 20, 160), (x + 20, 160), (x + 130, 1000), (x - 130, 1000)], alpha("#fff6d0", 60), 20)
+    elif cid == 6:  # paint splashes and brushes
+        for x, y, r, col in ((60, 1060, 40, "#ff9cc0"), (580, 1080, 50, "#9fd3ff"), (300, 1110, 36, "#ffe27a"),
+                             (600, 420, 30, "#c7b2ff"), (30, 460, 26, "#a8f0d8")):
+            c.poly(catmull([(x + r * math.cos(a) * (1 + 0.25 * math.sin(a * 5)), y + r * math.sin(a) * (1 + 0.25 * math.sin(a * 5)))
+                            for a in [i * math.pi / 9 for i in range(18)]], True, 3), fill=alpha(col, 230))
+        for x, r in ((150, -30), (500, 25)):
+            c.poly(transform(rrect_pts(-6, -80, 6, 40, 4), x, 1060, rot=r), fill="#c8905a", outline="#8a5a30", width=2)
+            c.poly(transform(rrect_pts(-9, -110, 9, -78, 6), x, 1060, rot=r), fill="#ff6f9f", outline="#8a5a30", width=2)
+    elif cid == 7:  # lantern strings and a red bridge
+        for y0 in (130, 200):
+            pts = quad((0, y0), (W / 2, y0 + 60), (W, y0), 24)
+            c.stroke(pts, "#6a3a2a", 2)
+            for i in range(2, 24, 4):
+                x, y = pts[i]
+                c.ellipse(x, y + 24, 16, 20, fill="#ff6a5a", outline="#a02a2a", width=2)
+                c.soft_circle(x, y + 24, 22, alpha("#ffc890", 80), 10)
+        c.poly(catmull([(-20, 1060), (W / 2, 980), (W + 20, 1060), (W + 20, 1100), (W / 2, 1020), (-20, 1100)], True, 8),
+               fill="#e0483a", outline="#8a2a2a", width=3)
+        for x in range(20, W, 60):
+            c.stroke([(x, 1000 + abs(x - W / 2) * 0.25), (x, 1060 + abs(x - W / 2) * 0.1)], "#8a2a2a", 4)
+    elif cid == 8:  # flower beds and little crosses in the clouds
+        for x in range(0, W + 40, 56):
+            c.circle(x, 1110, 34, fill="#a8e0b0", outline="#6ab080", width=2)
+            for k in range(3):
+                c.circle(x - 14 + k * 14, 1090 - (k % 2) * 10, 6, fill=["#ffb0c8", "#ffffff", "#ffe27a"][k])
+        for x, y in ((80, 200), (560, 250)):
+            c.rrect(x - 6, y - 18, x + 6, y + 18, 3, fill=alpha("#ffffff", 220))
+            c.rrect(x - 18, y - 6, x + 18, y + 6, 3, fill=alpha("#ffffff", 220))
+    elif cid == 9:  # rooftops of a night town
+        buildings(c, 1136, rnd, ["#4a4890", "#3e3c80", "#56549e"], lit=True, hmin=60, hmax=160)
+        c.circle(540, 200, 40, fill="#fff6d0")
+        c.circle(556, 190, 34, fill="#8a88d0")
+    elif cid == 10:  # planets and a big moon
+        c.soft_circle(520, 220, 80, alpha("#fff6d0", 90), 30)
+        c.circle(520, 220, 56, fill="#fff2c0", outline="#e8c870", width=3)
+        for x, y, r in ((500, 200, 10), (540, 240, 7), (530, 190, 5)):
+            c.circle(x, y, r, fill="#f0dca0")
+        c.circle(110, 300, 30, fill="#ff9cc0", outline="#c0608a", width=3)
+        c.ellipse(110, 300, 54, 12, fill=None, outline="#ffd0e4", width=4)
+    elif cid == 11:  # storm clouds at the corners of heaven
+        for x, y, s_ in ((40, 200, 1.4), (600, 260, 1.6), (0, 1080, 1.8), (620, 1100, 1.7)):
+            big_cloud(c, x, y, s_, light="#c8cce0", dark="#9aa0bc")
+        for x, y in ((90, 300), (560, 370)):
+            c.poly([(x, y), (x - 14, y + 34), (x + 2, y + 34), (x - 10, y + 70), (x + 22, y + 24), (x + 6, y + 24), (x + 16, y)],
+                   fill="#ffe27a", outline="#b08a20", width=2)
+
+
 def battle_bg(cid):
     rnd = random.Random(900 + cid)
     top, mid, ground, motif = BATTLE[cid]
@@ -1092,6 +1191,7 @@ def battle_bg(cid):
     if not dark:
         for i in range(4):
             cloud(c, rnd.uniform(0, W), rnd.uniform(140, 260), rnd.uniform(0.6, 1.0), alpha(WHITE, 200))
+    battle_decor(c, cid, rnd)
     return finish(c, blur=1.1)
 
 
