@@ -102,6 +102,7 @@ private:
     void setUpBattleStrip();
     void setUpHeader();
     void refreshExpBar();
+    static float expFraction();   // exp / needExp
     void showExtraStamina(int stamina);
     // Saves the stamina data when it differs from what this bar saved last.
     void saveStaminaIfChanged();

@@ -1,13 +1,491 @@
 #include "scenes/MainScene.h"
 
-#include "scenes/Placeholder.h"
+#include "core/SceneManager.h"
+#include "core/SoundManager.h"
+#include "core/Utility.h"
+#include "data/AppData.h"
+#include "data/CSVLoader.h"
+#include "data/PlayerData.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/menu.h"
+#include "engine/particles.h"
+#include "engine/settings.h"
+#include "nodes/Human.h"
+#include "nodes/StageSelectNode.h"
+#include "nodes/Status.h"
+#include "scenes/PopupParams.h"
+#include "scenes/Tutorial.h"
 
-eng::Ptr<eng::Scene> MainScene::createScene() {
-    return wrapInScene(create());
+#include <climits>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr int kBackgroundZ = 0;
+constexpr int kAlpacaZ = 4;
+constexpr int kCharaLayerZ = 5;
+constexpr int kHumanZ = 6;
+constexpr int kStatusZ = 9;
+constexpr int kGaugeLayerZ = 11;
+constexpr int kGaugeBackgroundZ = 12;
+constexpr int kGaugeBarZ = 13;
+constexpr int kGaugeTitleZ = 14;
+constexpr int kGaugeHeartZ = 15;
+constexpr int kMenuZ = 17;
+constexpr int kNaviZ = 20003;
+constexpr int kDestinyLabelZ = 20008;
+constexpr int kTouchHeartsZ = INT_MAX;
+
+constexpr float kHumanY = 230;
+constexpr int kFirstCharaId = 1;     // stands in the middle and never talks on its own
+constexpr int kHeavenCharaId = 11;
+constexpr int kHeartsFromStory = 3;  // taps fill the gauge from this story on
+constexpr int kTouchTutorial = 5;
+
+constexpr float kGaugeShowSeconds = 0.5f;
+constexpr int kGaugeShowTag = 1;
+constexpr float kBigHeartSeconds = 1.0f;
+constexpr float kBigHeartScale = 5.0f;
+constexpr float kGaugeHoldSeconds = 6.0f;
+constexpr float kGaugeFadeSeconds = 1.5f;
+constexpr float kFlightSeconds = 1.0f;
+
+bool isTapOnCharacter(eng::Vec2 p) {
+    return p.x > MainScene::TAP_MIN_X && p.x < MainScene::TAP_MAX_X && p.y > MainScene::TAP_MIN_Y &&
+           p.y < MainScene::TAP_MAX_Y;
 }
+
+} // namespace
+
+eng::Ptr<eng::Scene> MainScene::createScene() { return wrapInScene(create()); }
 
 bool MainScene::init() {
     if (!Base::init()) return false;
-    addPlaceholderTitle(*this);
+    initValues();
+
+    PlayerData* pd = PlayerData::getInstance();
+    if (pd->stamina < 0) pd->stamina = 0;
+    PlayerData::save();
+
+    setUpUI();
+    setListener();
+    setMenuVisible();
+
+    if (isHeaven) {
+        auto figure = Human::create();
+        figure->owner = this;
+        figure->setPosition(visibleSize.width / 2, kHumanY);
+        human = figure.get();
+        charaLayer->addChild(figure, kHumanZ, HUMAN_TAG);
+        human->changeHChara();
+        Utility::showBg(this, kBackgroundZ);
+        human->scheduleUpdate();
+    } else {
+        checkCharaId(false);
+    }
+
+    eng::log::info("Main SAVED_KEY_TRAINING_COUNT:{} SAVED_KEY_BATTLE_WIN:{} AppData::getBool(SAVED_KEY_STORY_BONUS):{}",
+                   AppData::getInt(SAVED_KEY_TRAINING_COUNT), AppData::getInt(SAVED_KEY_BATTLE_WIN),
+                   static_cast<int>(AppData::getBool(SAVED_KEY_STORY_BONUS)));
+
+    const int ago = AppData::getInt(SAVED_KEY_AGO_SCENE);
+    if (ago == SceneManager::SCENE_BATTLE) {
+        eng::log::info("从目标画面迁移");
+        speak(SITUATION_FROM_BATTLE, true);
+    } else if (ago == SceneManager::SCENE_STORY) {
+        eng::log::info("从故事画面迁移");
+        if (pd->storyId != 0) showUnmeiTitle();
+    } else {
+        eng::log::info("启动时的台词");
+        eng::log::info("AppData::getInt(SAVED_KEY_AGO_SCENE) ==  SceneManager::SCENE_TOP");
+        speak(SITUATION_START, true);
+    }
+
+    scheduleUpdate();
     return true;
+}
+
+void MainScene::initValues() {
+    const PlayerData& pd = *PlayerData::getInstance();
+    eng::log::info("StoryId:{} CharaId:{}", pd.storyId, pd.charaId);
+    isHeaven = pd.charaId == kHeavenCharaId;
+}
+
+void MainScene::setUpUI() {
+    const PlayerData& pd = *PlayerData::getInstance();
+    const float w = visibleSize.width, h = visibleSize.height;
+
+    Utility::showBg(this, kBackgroundZ);
+
+    auto layer = eng::LayerColor::create({255, 0, 0, 0}, w, h);
+    layer->setIgnoreAnchorPointForPosition(false);
+    layer->setAnchorPoint({0.5f, 0});
+    layer->setPosition(w / 2, 0);
+    charaLayer = layer.get();
+    addChild(layer, kCharaLayerZ, CHARA_LAYER_TAG);
+
+    auto helpItem = eng::MenuItemImage::create("Images/btn_menu_help.png", "Images/btn_menu_help_active.png",
+                                               [this](eng::Node* sender) { menu1Callback(sender); });
+    helpItem->setTag(HELP_ITEM_TAG);
+    helpItem->setAnchorPoint({0.5f, 0.5f});
+    auto helpMenu = eng::Menu::create({helpItem});
+    helpMenu->setPosition(120, 200);
+    addChild(helpMenu, kMenuZ, HELP_MENU_TAG);
+
+    auto galleryItem = eng::MenuItemImage::create("Images/btn_menu_story.png", "Images/btn_menu_story_active.png",
+                                                  [this](eng::Node* sender) { menu3Callback(sender); });
+    galleryItem->setTag(GALLERY_ITEM_TAG);
+    auto galleryMenu = eng::Menu::create({galleryItem});
+    galleryMenu->setPosition(520, 200);
+    addChild(galleryMenu, kMenuZ, GALLERY_MENU_TAG);
+
+    auto status = Status::createStatusWithScene(SceneManager::SCENE_MAIN);
+    status->owner = this;
+    statusBar = status.get();
+    addChild(status, kStatusZ, STATUS_TAG);
+
+    if (pd.charaId >= 5 && pd.charaId <= 10) {
+        auto alpaca = eng::ui::Button::create("Images/img_alpaca.png", "Images/img_alpaca.png");
+        alpaca->setScale(1.5f);
+        alpaca->setPosition(pd.charaId <= 6 ? eng::Vec2{540, 854} : eng::Vec2{664, 688});
+        alpaca->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase phase) { touchEvent(sender, phase); });
+        addChild(alpaca, kAlpacaZ, ALPACA_TAG);
+    }
+
+    auto panel = StageSelectNode::create();
+    panel->owner = this;
+    panel->setAnchorPoint({0.5f, 0.5f});
+    panel->setPosition(w / 2, h / 2);
+    stageSelect = panel.get();
+    addChild(panel, STAGE_SELECT_Z);
+
+    auto gauge = eng::Layer::create();
+    gauge->setCascadeOpacityEnabled(true);
+    gauge->setOpacity(0);
+    gauge->setPosition(70, 930);
+    touchGaugeLayer = gauge.get();
+    addChild(gauge, kGaugeLayerZ);
+
+    auto gaugeTitle = eng::Sprite::create("Images/img_touch_gage_title.png");
+    gaugeTitle->setPosition(0, 20);
+    gauge->addChild(gaugeTitle, kGaugeTitleZ);
+    auto gaugeBackground = eng::Sprite::create("Images/img_touch_gage_bg.png");
+    gaugeBackground->setRotation(-90);
+    gaugeBackground->setPosition(0, -90);
+    gauge->addChild(gaugeBackground, kGaugeBackgroundZ);
+    auto bar = eng::ProgressBar::create("Images/img_touch_gage.png");
+    bar->setRotation(-90);
+    bar->setPosition(0, -90);
+    bar->setPercentage(0);
+    touchGage = bar.get();
+    gauge->addChild(bar, kGaugeBarZ);
+    auto marker = eng::Sprite::create("Images/img_touch_gage_heart.png");
+    marker->setPosition(0, GAUGE_HEART_Y);
+    touchGaugeHeart = marker.get();
+    gauge->addChild(marker, kGaugeHeartZ);
+
+    auto navi1 = Utility::createTutorialNavi({240, 210}, 0, true);
+    auto navi2 = Utility::createTutorialNavi({240, 600}, 0, true);
+    if (!pd.gameClear && pd.storyId == 0 && !AppData::isTutorialFinished(1)) {
+        tutorialNavi1 = navi1.get();
+        addChild(navi1, kNaviZ);
+    }
+    if (!pd.gameClear && pd.storyId == kHeartsFromStory && !AppData::isTutorialFinished(kTouchTutorial)) {
+        tutorialNavi2 = navi2.get();
+        addChild(navi2, kNaviZ);
+    }
+}
+
+void MainScene::setListener() {
+    touchListener_ = eng::TouchListener::create();
+    touchListener_->onBegan = [this](const eng::Touch& t) { return touchBegan(t); };
+    eng::engine().director().touches().addListener(touchListener_, this);
+}
+
+void MainScene::setMenuVisible() {
+    const PlayerData& pd = *PlayerData::getInstance();
+    const bool shown = pd.gameClear || pd.charaId > kFirstCharaId;
+    if (eng::Node* help = getChildByTag(HELP_MENU_TAG)) help->setVisible(shown);
+    if (eng::Node* gallery = getChildByTag(GALLERY_MENU_TAG)) gallery->setVisible(shown);
+}
+
+void MainScene::checkCharaId(bool /*unused*/) {
+    const PlayerData& pd = *PlayerData::getInstance();
+    eng::log::info("pd->storyId:{}", pd.storyId);
+    if (charaLayer->getChildByTag(HUMAN_TAG)) return;
+    auto figure = Human::create();
+    figure->setPosition(visibleSize.width / 2, pd.charaId == kFirstCharaId ? visibleSize.height / 2 : kHumanY);
+    human = figure.get();
+    charaLayer->addChild(figure, kHumanZ, HUMAN_TAG);
+    human->owner = this;
+    human->setHumanId(pd.charaId);
+    if (pd.charaId >= 2) human->scheduleUpdate();
+}
+
+void MainScene::update(float /*dt*/) {
+    statusBar->updateStatus();
+    if (frameCount > STATUS_OPENS_AFTER_FRAMES && !isStatusEnabled) isStatusEnabled = true;
+    if (isTouchEnabled) {
+        const float gauge = touchGage->getPercentage();
+        if (gauge > 0 && gauge < 100) {
+            touchGage->setPercentage(gauge - GAUGE_DRAIN_PER_FRAME);
+            touchGaugeHeart->setPositionY(touchGaugeHeart->getPositionY() - GAUGE_DRAIN_PER_FRAME * GAUGE_HEART_PER_POINT);
+        }
+        // While the gauge fades in, the fade sets its opacity (it starts from 0, which would hide it).
+        if (!touchGaugeLayer->getActionByTag(kGaugeShowTag)) {
+            const uint8_t opacity = touchGaugeLayer->getOpacity();
+            if (opacity > 2) touchGaugeLayer->setOpacity(static_cast<uint8_t>(opacity - 2));
+            else touchGaugeLayer->setVisible(false);
+        }
+    }
+    ++frameCount;
+}
+
+float MainScene::gaugeValue() const { return touchGage->getPercentage(); }
+
+bool MainScene::isStagePanelShowing() const { return stageSelect && stageSelect->isShowing(); }
+
+bool MainScene::touchBegan(const eng::Touch& touch) {
+    if (!charaLayer->getChildByTag(HUMAN_TAG)) return true;
+    const eng::Vec2 at = touch.getLocation();
+    if (!isTapOnCharacter(at)) return true;
+    const PlayerData& pd = *PlayerData::getInstance();
+    const bool touchTutorialPending =
+        !pd.gameClear && pd.storyId == kHeartsFromStory && !AppData::isTutorialFinished(kTouchTutorial);
+    if (touchTutorialPending && tutorialNavi2) tutorialNavi2->setVisible(false);
+    if (!isTouchEnabled || isStagePanelShowing()) return false;
+
+    if (pd.storyId < kHeartsFromStory) {
+        speakOnTouch();
+        return false;
+    }
+
+    auto hearts = eng::ParticleSystem::create("Particles/p_touch_heart2.plist");
+    hearts->setAutoRemoveOnFinish(true);
+    hearts->setPosition(at);
+    hearts->setEmissionRate(20);
+    addChild(hearts, kTouchHeartsZ, 0);
+
+    if (!AppData::isTutorialFinished(kTouchTutorial)) {
+        isTutorial = true;
+        Tutorial::showTutorial(this, kTouchTutorial, 1, Tutorial::CLOSE_EVENT);
+        AppData::saveTutorialFinished(kTouchTutorial);
+    }
+
+    touchGaugeLayer->setVisible(true);
+    if (touchGaugeLayer->getOpacity() == 0)
+        touchGaugeLayer->runAction(eng::act::tagged(eng::act::fadeTo(kGaugeShowSeconds, 255), kGaugeShowTag));
+    else touchGaugeLayer->setOpacity(255);
+
+    human->touchChara();
+    SoundManager::playSE("se_atk5");
+    eng::log::info("touchGage->getPercent():{:f}", touchGage->getPercentage());
+
+    if (touchGage->getPercentage() > 99 && isTouchEnabled) {
+        heartBurst();
+    } else if (isTouchEnabled) {
+        touchGaugeHeart->setPositionY(touchGaugeHeart->getPositionY() + GAUGE_PER_TAP * GAUGE_HEART_PER_POINT);
+        touchGage->setPercentage(touchGage->getPercentage() + GAUGE_PER_TAP);
+    }
+    return true;
+}
+
+void MainScene::heartBurst() {
+    isTouchEnabled = false;
+    SoundManager::playSE("se_correct2");
+    touchGage->setPercentage(100);
+    if (isSerif) hideSerif(false);
+    human->setFace(1);
+
+    auto bigHeart = eng::Sprite::create("Images/img_heart_big.png");
+    bigHeart->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    addChild(bigHeart, BIG_HEART_Z);
+    eng::Node* heart = bigHeart.get();
+    bigHeart->runAction(eng::act::sequence(
+        {eng::act::spawn({eng::act::scaleTo(kBigHeartSeconds, kBigHeartScale), eng::act::fadeTo(kBigHeartSeconds, 0)}),
+         eng::act::call([this, heart] { burstEnd(heart); })}));
+
+    touchGaugeLayer->runAction(eng::act::sequence({eng::act::delay(kGaugeHoldSeconds),
+                                                   eng::act::fadeTo(kGaugeFadeSeconds, 0),
+                                                   eng::act::call([this] { resetGauge(); })}));
+}
+
+void MainScene::burstEnd(eng::Node* bigHeart) {
+    speakOnTouch();
+    PlayerData& pd = *PlayerData::getInstance();
+    if (pd.stamina <= 4) {
+        auto flying = eng::ParticleSystem::create("Particles/p_move_heart.plist");
+        flying->setPosition(bigHeart->getPosition());
+        flying->setLife(0.3f);
+        flying->setEmissionRate(50);
+        addChild(flying, FLYING_HEART_Z);
+        eng::Node* node = flying.get();
+        flying->runAction(eng::act::sequence({eng::act::moveTo(kFlightSeconds, Status::flyingHeartTarget(pd.stamina)),
+                                              eng::act::call([this, node] { heartArrived(node); })}));
+    }
+    bigHeart->removeFromParent();
+}
+
+void MainScene::heartArrived(eng::Node* flyingHeart) {
+    SoundManager::playSE("se_button26");
+    flyingHeart->removeFromParent();
+    PlayerData& pd = *PlayerData::getInstance();
+    pd.stamina += 1;
+    PlayerData::save();
+    statusBar->setStaminaGage();
+    SoundManager::playSE("se_btn_negative");
+    SceneManager::showFullBanner();
+    eng::log::info("pd->stamina:{}", pd.stamina);
+}
+
+void MainScene::resetGauge() {
+    touchGage->setPercentage(0);
+    touchGaugeHeart->setPosition(0, GAUGE_HEART_Y);
+    isTouchEnabled = true;
+}
+
+void MainScene::showUnmeiTitle() {
+    isMenuEnabled = false;
+    isStatusEnabled = false;
+    isHumanEnabled = false;
+    isTouchEnabled = false;
+
+    const float w = visibleSize.width, h = visibleSize.height;
+    auto black = eng::LayerColor::create({0, 0, 0, 255}, w, h);
+    black->setIgnoreAnchorPointForPosition(false);
+    black->setAnchorPoint({0.5f, 0.5f});
+    black->setPosition(w / 2, h / 2);
+    addChild(black, DESTINY_Z);
+
+    auto label = Utility::getCommonLbl(50);
+    label->setDimensions(w, 0);
+    label->setTextColor({0, 0, 0, 255});
+    label->enableOutline({255, 255, 255, 255}, 3);
+    label->setHorizontalAlignment(eng::HAlign::Center);
+    label->setIgnoreAnchorPointForPosition(false);
+    label->setAnchorPoint({0.5f, 0.5f});
+    label->setPosition(w / 2, 680);
+    label->setLineHeight(70);
+    label->setOpacity(0);
+    label->setString(fmt::format("距离命运之日\n还有{}日", PlayerData::getUnmeiLblStr()));
+    black->addChild(label, kDestinyLabelZ);
+
+    if (isSerif) hideSerif(false);
+
+    eng::Node* layer = black.get();
+    label->runAction(eng::act::sequence({eng::act::fadeIn(0.3f), eng::act::delay(2.5f), eng::act::fadeOut(1.5f),
+                                         eng::act::call([this, layer] { endUnmeiTitle(layer); })}));
+}
+
+void MainScene::endUnmeiTitle(eng::Node* blackLayer) {
+    blackLayer->runAction(eng::act::fadeOut(1.0f));
+    isMenuEnabled = true;
+    isStatusEnabled = true;
+    isHumanEnabled = true;
+    isTouchEnabled = true;
+    isSerif = false;
+    speak(SITUATION_START, true);
+    if (PlayerData::getInstance()->storyId == 2 && !AppData::isTutorialFinished(2)) {
+        isTutorial = true;
+        Tutorial::showTutorial(this, 2, 2, Tutorial::CLOSE_EVENT);
+        AppData::saveTutorialFinished(2);
+    }
+}
+
+void MainScene::menu1Callback(eng::Node* sender) {
+    if (!isMenuEnabled || isTutorial) return;
+    SoundManager::playSE("se_btn_positive");
+    btnEffect(sender);
+    SceneManager::gotoScene(SceneManager::SCENE_HELP, SceneManager::SCENE_MAIN);
+}
+
+void MainScene::menu3Callback(eng::Node* sender) {
+    if (!isMenuEnabled || isTutorial) return;
+    SoundManager::playSE("se_btn_positive");
+    btnEffect(sender);
+    SceneManager::gotoScene(SceneManager::SCENE_GALLERY, SceneManager::SCENE_MAIN);
+}
+
+void MainScene::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
+    if (isTutorial) return;
+    switch (type) {
+    case eng::ui::TouchPhase::Began: {
+        eng::log::info("TouchEventType::BEGAN tag:{}", sender ? sender->getTag() : -1);
+        const int platform = Utility::getPlatForm();
+        eng::Engine& engine = eng::engine();
+        const char* setting = platform == 4 || platform == 5 ? "urls.recommend_ios" : "urls.recommend";
+        engine.urls().openUrl(engine.settings().get(setting));
+        break;
+    }
+    case eng::ui::TouchPhase::Moved:
+        eng::log::info("TouchEventType::MOVED");
+        break;
+    case eng::ui::TouchPhase::Ended:
+        eng::log::info("TouchEventType::ENDED");
+        break;
+    case eng::ui::TouchPhase::Cancelled:
+        eng::log::info("TouchEventType::CANCELED");
+        break;
+    }
+}
+
+void MainScene::eventFromView(const std::string& name, eng::Node* /*object*/) {
+    PlayerData& pd = *PlayerData::getInstance();
+    if (name == "onTalking") {
+        if (isPopup || isSerif) return;
+        speak(SITUATION_BY_TIME_ZONE[Utility::getTimeZone()], true);
+    } else if (name == "onSelectStage") {
+        if (!pd.gameClear && pd.storyId == 0 && tutorialNavi1) tutorialNavi1->setVisible(false);
+        if (isStagePanelShowing()) stageSelect->hideStageSelectView();
+        else stageSelect->showStageSelectView();
+    } else if (name == "onSelectStageGame") {
+        eng::log::info("SELECTOR_ON_SELECT_STAGE_GAME");
+        pd.stamina -= 1;
+        PlayerData::save();
+        SceneManager::gotoScene(SceneManager::SCENE_BATTLE, SceneManager::SCENE_MAIN);
+    } else if (name == "onReview") {
+        grantReviewBonus();
+    } else if (name == "onGotoBattle") {
+        auto p = PopupParams::create();
+        p->message = StageSelectNode::CONFIRM_MESSAGE;
+        p->positiveLabel = "OK";
+        p->positiveEvent = "onSelectStageGame";
+        p->negativeLabel = "取消";
+        p->buttonCount = 2;
+        showPopup(p.get());
+    } else if (name == Tutorial::CLOSE_EVENT) {
+        isTutorial = false;
+    }
+}
+
+int MainScene::speakingId() const {
+    return isHeaven && human ? human->getHeavenCharaId() : PlayerData::getInstance()->charaId;
+}
+
+void MainScene::speak(int situation, bool withFace) {
+    const CsvRow row = AppData::getComment(speakingId(), situation);
+    // A line needs its text (column 4) and its face (column 5).
+    if (row.size() < 6) return;
+    showSerif({row[4]});
+    if (withFace && human) human->setFace(CSVLoader::cellInt(row, 5));
+}
+
+void MainScene::speakOnTouch() { speak(isHeaven ? AppData::ANY_SITUATION : SITUATION_TOUCH, false); }
+
+void MainScene::dumpScreen(nlohmann::json& out) const {
+    Base::dumpScreen(out);
+    out["gauge"] = touchGage ? touchGage->getPercentage() : 0.0f;
+    out["hearts"] = statusBar ? statusBar->heartsShown() : 0;
+    const std::string extra = statusBar ? statusBar->extraStaminaText() : std::string();
+    out["extraStamina"] = extra.empty() ? nlohmann::json(nullptr) : nlohmann::json(extra);
+    const std::string countdown = statusBar ? statusBar->countdownText() : std::string();
+    out["countdown"] = countdown.empty() ? nlohmann::json(nullptr) : nlohmann::json(countdown);
+    out["stagePanel"] = isStagePanelShowing();
+    out["heaven"] = isHeaven;
+    out["visitor"] = isHeaven && human ? nlohmann::json(human->getHeavenCharaId()) : nlohmann::json(nullptr);
+    out["frameCount"] = frameCount;
 }

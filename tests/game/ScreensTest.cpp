@@ -34,7 +34,7 @@ TEST_F(ScreensTest, EveryScreenOfTheSceneTableIsAScreenNamedByItsClass) {
         ASSERT_NE(screen, nullptr) << id;
         EXPECT_STREQ(screen->screenName(), name);
         EXPECT_STREQ(screen->kind(), name);
-        if (id != SceneManager::SCENE_HELP && id != SceneManager::SCENE_BATTLE) { // built screens
+        if (id == SceneManager::SCENE_GALLERY || id == SceneManager::SCENE_STORY) { // still placeholders
             EXPECT_EQ(labelsWithText(scene.get(), name), 1) << "the placeholder shows its name";
         }
     }

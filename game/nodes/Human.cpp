@@ -1,0 +1,169 @@
+#include "nodes/Human.h"
+
+#include "data/PlayerData.h"
+#include "engine/action.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "scenes/Base.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <string_view>
+
+namespace {
+
+constexpr float kFadeSeconds = 1.0f;
+constexpr float kBounceSeconds = 0.08f;
+constexpr float kBounceScale = 1.05f;
+constexpr float kShakeStepSeconds = 0.025f;
+constexpr int kBodyZ = 2;
+constexpr int kFaceZ = 4;
+
+eng::Ptr<eng::Action> fade(eng::Ptr<eng::Action> a) { return eng::act::tagged(std::move(a), Human::FADE_TAG); }
+
+void lowerOpacity(eng::Node* node, int by) {
+    node->setOpacity(static_cast<uint8_t>(std::max(0, static_cast<int>(node->getOpacity()) - by)));
+}
+
+} // namespace
+
+std::string Human::bodyPicture(int id) { return fmt::format("Images/chara/img_{:02d}_body.png", id); }
+
+std::string Human::facePicture(int face) { return fmt::format("Images/chara/img_face_{}.png", face); }
+
+bool Human::init() {
+    if (!eng::Node::init()) return false;
+    auto layer = eng::LayerColor::create({0, 0, 0, 0}, 640, 1136);
+    bodyLayer = layer.get();
+    addChild(layer, 0, BODY_LAYER_TAG);
+
+    auto body = eng::Sprite::create();
+    body->setOpacity(0);
+    bodySprite = body.get();
+    bodyLayer->addChild(body, kBodyZ);
+
+    auto face = eng::Sprite::create();
+    face->setOpacity(0);
+    faceSprite = face.get();
+    bodyLayer->addChild(face, kFaceZ);
+    return true;
+}
+
+bool Human::ownerIs(const char* screenName) const {
+    return owner && std::string_view(owner->screenName()) == screenName;
+}
+
+void Human::setHumanId(int id) {
+    if (id == humanId) return;
+    humanId = id;
+
+    if (id == 0 && ownerIs("StoryScene")) {
+        // Nobody on stage.
+        if (bodySprite->isVisible()) {
+            bodySprite->runAction(fade(eng::act::fadeOut(kFadeSeconds)));
+            faceSprite->runAction(fade(eng::act::fadeOut(kFadeSeconds)));
+        }
+        return;
+    }
+
+    bodySprite->stopActionsByTag(FADE_TAG);
+    faceSprite->stopActionsByTag(FADE_TAG);
+    bodySprite->setOpacity(0);
+    faceSprite->setOpacity(0);
+    bodySprite->runAction(fade(eng::act::fadeIn(kFadeSeconds)));
+    bodySprite->setTexture(bodyPicture(id));
+
+    if (hasFace(id)) {
+        eng::log::info("这里");
+        eng::log::info("到此为止");
+        faceSprite->runAction(fade(eng::act::fadeIn(kFadeSeconds)));
+    }
+
+    if (id == SHAKE_START_ID) {
+        const float d = kShakeStepSeconds;
+        bodySprite->stopActionsByTag(SHAKE_TAG);
+        bodySprite->runAction(eng::act::tagged(
+            eng::act::repeatForever(eng::act::sequence(
+                {eng::act::moveBy(d, {10, 10}), eng::act::moveBy(d, {-10, -10}), eng::act::moveBy(d, {-10, -10}),
+                 eng::act::moveBy(d, {10, 10}), eng::act::moveBy(d, {10, -10}), eng::act::moveBy(d, {-10, 10}),
+                 eng::act::moveBy(d, {-10, 10}), eng::act::moveBy(d, {10, -10})})),
+            SHAKE_TAG));
+    }
+    if (id == SHAKE_STOP_ID) {
+        bodySprite->stopActionsByTag(SHAKE_TAG);
+        // Stopped mid-cycle the body would stay off its place.
+        bodySprite->setPosition(0, 0);
+    }
+}
+
+void Human::setFace(int face) {
+    if (face == 0) {
+        faceSprite->stopActionsByTag(FADE_TAG);
+        faceSprite->runAction(fade(eng::act::fadeOut(kFadeSeconds)));
+        return;
+    }
+    faceSprite->setTexture(facePicture(face));
+}
+
+void Human::touchChara() {
+    bodyLayer->setAnchorPoint({0, 0.5f});
+    bodyLayer->runAction(
+        eng::act::sequence({eng::act::easeIn(eng::act::scaleTo(kBounceSeconds, kBounceScale), 2.0f),
+                            eng::act::easeOut(eng::act::scaleTo(kBounceSeconds, 1.0f), 2.0f)}));
+}
+
+void Human::changeHChara() {
+    heavenCharaId = 2 + static_cast<int>(eng::engine().random().next() % 8);
+    eng::log::info("heaven rnd:{}", heavenCharaId);
+    setHumanId(heavenCharaId);
+}
+
+void Human::update(float /*dt*/) {
+    if (PlayerData::getInstance()->charaId == HEAVEN_CHARA_ID) updateHeaven();
+    else updateTalk();
+}
+
+void Human::tryToTalk() {
+    const bool talk = (eng::engine().random().next() & 1u) == 0;
+    if (talk && ownerIs("MainScene")) owner->eventFromView("onTalking", nullptr);
+}
+
+void Human::updateTalk() {
+    if (talkTimer > TALK_FRAMES && owner && owner->isHumanEnabled) {
+        tryToTalk();
+        talkTimer = 0;
+    } else {
+        ++talkTimer;
+    }
+}
+
+void Human::updateHeaven() {
+    const int t = timerHeaven;
+    const bool faceFades = heavenCharaId != 2 && heavenCharaId != 9;
+    if (t <= HEAVEN_FADE_IN_END) {
+        // The cycle sets the opacity itself; the fade-in of setHumanId would fight it.
+        bodySprite->stopActionsByTag(FADE_TAG);
+        const auto opacity = static_cast<uint8_t>(static_cast<int>(t * 1.5));
+        bodySprite->setOpacity(opacity);
+        if (faceFades) {
+            faceSprite->stopActionsByTag(FADE_TAG);
+            faceSprite->setOpacity(opacity);
+        }
+    }
+    if (t == HEAVEN_HIDE_SERIF) {
+        if (owner && owner->isSerif) owner->hideSerif(true);
+    } else if (t > HEAVEN_FADE_IN_END && t <= HEAVEN_VISIBLE_END && t % HEAVEN_TALK_EVERY == 0 && owner &&
+               !owner->isSerif) {
+        tryToTalk();
+    }
+    if (t > HEAVEN_VISIBLE_END) {
+        lowerOpacity(bodySprite, HEAVEN_FADE_OUT_STEP);
+        if (faceFades) lowerOpacity(faceSprite, HEAVEN_FADE_OUT_STEP);
+        if (bodySprite->getOpacity() == 0) {
+            timerHeaven = 0;
+            changeHChara();
+            setFace(6);
+        }
+    }
+    ++timerHeaven;
+}

@@ -1,0 +1,188 @@
+#include "nodes/StageSelectNode.h"
+
+#include "core/SoundManager.h"
+#include "core/Utility.h"
+#include "data/AppData.h"
+#include "data/CSVLoader.h"
+#include "data/PlayerData.h"
+#include "engine/director.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "scenes/Base.h"
+#include "scenes/PopupParams.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+constexpr int kShadeZ = 1;
+constexpr int kFrameZ = 2;
+constexpr int kEnemyZ = 3;
+constexpr int kProgressZ = 5;
+constexpr int kTitleZ = 6;
+constexpr int kButtonZ = 9;
+constexpr int kNaviZ = 10;
+constexpr int kHeavenStoryId = 11;
+constexpr int kAndroid = 3;
+constexpr int kReviewStoryId = 3;
+
+} // namespace
+
+bool StageSelectNode::init() {
+    if (!eng::Node::init()) return false;
+    visibleSize = eng::engine().director().getVisibleSize();
+    setUpSelectView();
+    hideStageSelectView();
+    return true;
+}
+
+void StageSelectNode::setUpSelectView() {
+    const PlayerData& pd = *PlayerData::getInstance();
+    const float w = visibleSize.width, h = visibleSize.height;
+
+    auto root = eng::LayerColor::create({0, 0, 0, 0}, w, h);
+    root->setIgnoreAnchorPointForPosition(false);
+    root->setAnchorPoint({0.5f, 0.5f});
+    root->setPosition(0, 0);
+    rootView = root;
+    addChild(root, 0);
+
+    auto pages = eng::ui::PageView::create();
+    pages->setContentSize({w, h});
+    pageView = pages;
+    root->addChild(pages, 0);
+
+    if (pd.storyId == 0 && !AppData::isTutorialFinished(1)) {
+        auto navi = Utility::createTutorialNavi({500, 345}, 180, true);
+        tutorialNavi = navi;
+        root->addChild(navi, kNaviZ);
+    }
+
+    auto page = eng::ui::Layout::create();
+    page->setContentSize({w, h});
+
+    auto shade = eng::LayerColor::create({30, 30, 30, 100}, w, h);
+    shade->setIgnoreAnchorPointForPosition(false);
+    shade->setAnchorPoint({0.5f, 0.5f});
+    shade->setPosition(w / 2, h / 2);
+    page->addChild(shade, kShadeZ);
+
+    auto frame = eng::ui::ImageView::create("Images/stage_select_2.png");
+    frame->setPosition(w / 2, h / 2);
+    page->addChild(frame, kFrameZ);
+
+    auto enemy = eng::ui::ImageView::create(fmt::format("Images/img_enemy{}_1.png", pd.storyId));
+    enemy->setPosition(w / 2, 660);
+    page->addChild(enemy, kEnemyZ);
+
+    auto progress = Utility::getCommonLbl(40);
+    progress->setString(fmt::format("{} / {}", pd.exp, pd.needExp));
+    progress->setDimensions(300, 0);
+    progress->setHorizontalAlignment(eng::HAlign::Right);
+    progress->setAnchorPoint({1, 0.5f});
+    progress->setPosition(260, 410);
+    page->addChild(progress, kProgressZ);
+
+    eng::Ptr<eng::Label> title;
+    if (pd.storyId == kHeavenStoryId) {
+        title = Utility::getCommonLbl(50);
+        title->setString(pd.charaBName);
+    } else {
+        title = Utility::getCommonLbl(80);
+        const CsvTable enemies = CSVLoader::get("enemy.csv");
+        title->setString(CSVLoader::cell(CSVLoader::row(enemies, static_cast<std::size_t>(pd.storyId)), 1));
+    }
+    title->setDimensions(640, 0);
+    title->setHorizontalAlignment(eng::HAlign::Center);
+    title->enableOutline({0, 0, 0, 255}, 5);
+    title->setAnchorPoint({0.5f, 0.5f});
+    title->setPosition(0, 470);
+    page->addChild(title, kTitleZ);
+
+    auto start = eng::ui::Button::create("Images/btn_start.png", "Images/btn_start_active.png");
+    start->setPosition(w / 2, 340);
+    start->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase phase) { touchEvent(sender, phase); });
+    page->addChild(start, kButtonZ, START_TAG);
+
+    auto cancel = eng::ui::Button::create("Images/btn_cancel.png", "Images/btn_cancel_active.png");
+    cancel->setPosition(w / 2, 250);
+    cancel->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase phase) { touchEvent(sender, phase); });
+    page->addChild(cancel, kButtonZ, CANCEL_TAG);
+
+    pages->insertPage(page, 0);
+    setStageSelectView();
+}
+
+void StageSelectNode::setStageSelectView() {
+    if (auto pages = pageView.lock()) pages->setTouchEnabled(false);
+}
+
+void StageSelectNode::showStageSelectView() {
+    setStageSelectView();
+    if (auto root = rootView.lock()) root->setVisible(true);
+}
+
+void StageSelectNode::hideStageSelectView() {
+    if (auto root = rootView.lock()) root->setVisible(false);
+}
+
+bool StageSelectNode::isShowing() const {
+    auto root = rootView.lock();
+    return root && root->isVisible();
+}
+
+void StageSelectNode::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
+    if (!sender) return;
+    const bool isCancel = sender->getTag() == CANCEL_TAG;
+    switch (type) {
+    case eng::ui::TouchPhase::Began: {
+        if (!isCancel) SoundManager::playSE("se_btn_positive");
+        auto navi = tutorialNavi.lock();
+        if (!AppData::isTutorialFinished(1) && navi && navi->isVisible()) navi->setVisible(false);
+        break;
+    }
+    case eng::ui::TouchPhase::Ended:
+        eng::log::info("TouchEventType::ENDED");
+        eng::log::info("pd->storyId:{}", PlayerData::getInstance()->storyId);
+        if (isCancel) {
+            SoundManager::playSE("se_btn_negative");
+            hideStageSelectView();
+            setStageSelectView();
+            if (owner) owner->isMenuEnabled = true;
+        } else if (sender->getTag() == START_TAG) {
+            startTapped();
+        }
+        break;
+    case eng::ui::TouchPhase::Cancelled:
+        sender->setColor(eng::Color3B::white());
+        break;
+    case eng::ui::TouchPhase::Moved:
+        break;
+    }
+}
+
+void StageSelectNode::startTapped() {
+    if (!owner) return;
+    const PlayerData& pd = *PlayerData::getInstance();
+    auto popup = PopupParams::create();
+    if (pd.stamina <= 0) {
+        popup->buttonCount = 1;
+        popup->message = fmt::format("可恶!!体力不够了!!\n\n点击{}回复体力吧！", pd.charaBName);
+        popup->positiveLabel = "关闭";
+    } else if (Utility::getPlatForm() == kAndroid && pd.storyId == kReviewStoryId && pd.exp == 0 &&
+               !AppData::getBool(SAVED_KEY_REVIEWD)) {
+        popup->title = "★★只有现在★★";
+        popup->message = "道具出现数提升活动\n\n评价之后能够让\n道具的最大\n出现数量+10！★";
+        popup->positiveLabel = "评价";
+        popup->positiveEvent = "onReview";
+        popup->negativeLabel = "关闭";
+        popup->negativeEvent = "onGotoBattle";
+    } else {
+        eng::log::info("这里");
+        popup->message = CONFIRM_MESSAGE;
+        popup->positiveLabel = "移动";
+        popup->positiveEvent = "onSelectStageGame";
+        popup->negativeLabel = "取消";
+    }
+    owner->showPopup(popup.get());
+}

@@ -1,0 +1,332 @@
+#include "nodes/Status.h"
+
+#include "core/SceneManager.h"
+#include "core/SoundManager.h"
+#include "core/Utility.h"
+#include "data/PlayerData.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "scenes/Base.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fmt/format.h>
+#include <string_view>
+
+namespace {
+
+constexpr int kHeaderZ = 0;
+constexpr int kDestinyBandZ = 1;
+constexpr int kNameZ = 4;
+constexpr int kBlankHeartZ = 69;
+constexpr int kHeartZ = 70;
+constexpr int kExtraStaminaZ = 71;
+constexpr int kCountdownZ = 101;
+constexpr int kStageBarZ = 102;
+constexpr int kStageButtonZ = 103;
+constexpr int kStripZ = 0;
+constexpr int kExpBarZ = 2;
+constexpr int kExpLabelZ = 101;
+
+constexpr int kHeartPopTag = 71;
+constexpr float kHeartPopSeconds = 0.5f;
+constexpr float kExpTurnSeconds = 0.5f;
+constexpr float kExpTurnBackSeconds = 0.1f;
+
+constexpr const char* kCountdownFormat = "距离回复 {}:{:02d}";
+
+// Seconds since the epoch in whole seconds, as the recovery counts them.
+double wholeSecondsNow() { return std::floor(eng::engine().clock().now()); }
+
+eng::Ptr<eng::Label> headerLabel(int size, uint8_t opacity, eng::Color4B outline, float outlineWidth, float width,
+                                 eng::Vec2 at) {
+    auto label = Utility::getCommonLbl(size);
+    label->setOpacity(opacity);
+    label->enableOutline(outline, outlineWidth);
+    label->setDimensions(width, 0);
+    label->setHorizontalAlignment(eng::HAlign::Center);
+    label->setPosition(at);
+    return label;
+}
+
+} // namespace
+
+eng::Ptr<Status> Status::createStatusWithScene(int sceneId) {
+    auto bar = create();
+    if (!bar) return nullptr;
+    bar->setUp(sceneId);
+    bar->setIsEnabled(true);
+    return bar;
+}
+
+bool Status::init() {
+    if (!eng::Node::init()) return false;
+    visibleSize = eng::engine().director().getVisibleSize();
+    return true;
+}
+
+void Status::setUp(int id) {
+    sceneId = id;
+    needExpAtSetUp = PlayerData::getInstance()->needExp;
+    if (id == SceneManager::SCENE_MAIN) setUpStageBar();
+    if (id == SceneManager::SCENE_BATTLE) setUpBattleStrip();
+    else setUpHeader();
+}
+
+void Status::setUpStageBar() {
+    auto bar = eng::Sprite::create("Images/bg_stage_select.png");
+    bar->setPosition(visibleSize.width / 2, 125);
+    addChild(bar, kStageBarZ);
+
+    auto button = eng::ui::Button::create("Images/btn_menu.png", "Images/btn_menu_active.png");
+    button->setPosition(visibleSize.width / 2, 200);
+    button->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase phase) { touchEvent(sender, phase); });
+    stageButton_ = button.get();
+    addChild(button, kStageButtonZ, STAGE_BUTTON_TAG);
+}
+
+void Status::setUpBattleStrip() {
+    const PlayerData& pd = *PlayerData::getInstance();
+    auto strip = eng::Sprite::create("Images/img_statusbar_battle.png");
+    strip->setAnchorPoint({0, 1});
+    strip->setPosition(0, visibleSize.height);
+    addChild(strip, kStripZ, BACKGROUND_TAG);
+
+    auto bar = eng::ProgressBar::create("Images/img_gage1.png");
+    bar->setAnchorPoint({0, 0.5f});
+    bar->setPosition(18, 1053);
+    expBar = bar.get();
+    addChild(bar, kExpBarZ, EXP_BAR_TAG);
+
+    auto label = Utility::getCommonLbl(34);
+    label->setDimensions(600, 0);
+    label->setHorizontalAlignment(eng::HAlign::Right);
+    label->setPosition(0, 1032);
+    label->setString(fmt::format("{}/{}", 0, needExpAtSetUp));
+    label->setString(fmt::format("{}/{}", pd.exp, pd.needExp));
+    expLabel = label.get();
+    addChild(label, kExpLabelZ);
+    expBar->setPercentage(expFraction() * 100);
+}
+
+void Status::setUpHeader() {
+    const PlayerData& pd = *PlayerData::getInstance();
+    auto header = eng::Sprite::create("Images/bg_header.png");
+    header->setAnchorPoint({0, 1});
+    header->setPosition(0, visibleSize.height);
+    addChild(header, kHeaderZ, BACKGROUND_TAG);
+
+    auto band = eng::Sprite::create("Images/bg_header_unmei.png");
+    band->setAnchorPoint({0, 1});
+    band->setPosition(0, visibleSize.height - 90);
+    addChild(band, kDestinyBandZ);
+
+    staminaHearts.clear();
+    for (int i = 0; i < HEART_SLOTS; ++i) {
+        auto blank = eng::Sprite::create("Images/img_heart_blank.png");
+        blank->setPosition(heartSlot(i));
+        addChild(blank, kBlankHeartZ);
+        auto heart = eng::Sprite::create("Images/img_heart_small.png");
+        heart->setPosition(heartSlot(i));
+        heart->setVisible(pd.stamina >= i + 1);
+        staminaHearts.push_back(heart.get());
+        addChild(heart, kHeartZ);
+    }
+    // Stamina can pass five (a heart reward arriving after a recovery): a small "+N" says so.
+    auto extra = Utility::getCommonLbl(18);
+    extra->enableOutline({255, 60, 150, 255}, 2);
+    extra->setPosition(heartSlot(HEART_SLOTS - 1) + eng::Vec2{4, 8});
+    extraStaminaLabel_ = extra.get();
+    addChild(extra, kExtraStaminaZ);
+    showExtraStamina(pd.stamina);
+
+    auto player = headerLabel(22, 180, {100, 100, 255, 255}, 2, 240, {394, 1075});
+    player->setString(pd.userName);
+    addChild(player, kNameZ);
+
+    auto chara = headerLabel(32, 180, {255, 60, 150, 255}, 3, 330, {0, 1066});
+    addChild(chara, kNameZ);
+
+    auto days = headerLabel(27, 220, {255, 50, 130, 255}, 1, 100, {162, 994});
+    addChild(days, kNameZ);
+
+    if (pd.storyId != 0) {
+        chara->setString(pd.charaBName);
+        days->setString(PlayerData::getUnmeiLblStr());
+    } else {
+        band->setVisible(false);
+        days->setVisible(false);
+        chara->setString(pd.charaAName);
+    }
+
+    auto countdown = Utility::getCommonLbl(16);
+    countdown->setTextColor({0, 0, 0, 255});
+    countdown->setHorizontalAlignment(eng::HAlign::Center);
+    countdown->setPosition(519, 1025);
+    countdown->setString("距离回复 " + Utility::getTimeFormat(180));
+    countdown->setVisible(false);
+    recoveryLabel = countdown.get();
+    addChild(countdown, kCountdownZ);
+}
+
+int Status::updateStatus() {
+    calcStatus();
+    if (timerRefreshCount == 0) {
+        timerRefreshCount = COUNTDOWN_REFRESH_FRAMES;
+        setGaugeTimerLbl();
+    }
+    --timerRefreshCount;
+    return 0;
+}
+
+void Status::calcStatus() {
+    PlayerData& pd = *PlayerData::getInstance();
+    const double now = wholeSecondsNow();
+    if (pd.stamina < pd.staminaMax) {
+        const double last = pd.lastStaminaChangeTime;
+        if (!std::isfinite(last) || last > now) {
+            // A clock set back (or a damaged time): the current period starts now.
+            pd.lastStaminaChangeTime = now;
+        } else {
+            const double elapsed = now - last;
+            const double periods = std::floor(elapsed / RECOVERY_SECONDS);
+            const double remainder = elapsed - RECOVERY_SECONDS * periods;
+            const int missing = pd.staminaMax - pd.stamina;
+            const int gained = periods >= missing ? missing : static_cast<int>(periods);
+            if (gained > 0) {
+                eng::log::info("回复 pd->stamina:{}", pd.stamina);
+                pd.stamina += gained;
+                pd.lastStaminaChangeTime = now - remainder;
+                setStaminaGage();
+            }
+        }
+    } else {
+        // Full: the first point spent starts a fresh period.
+        pd.lastStaminaChangeTime = now;
+    }
+    saveStaminaIfChanged();
+}
+
+void Status::saveStaminaIfChanged() {
+    const PlayerData& pd = *PlayerData::getInstance();
+    if (savedOnce_ && pd.stamina == savedStamina_ && pd.staminaMax == savedStaminaMax_ &&
+        pd.lastStaminaChangeTime == savedChangeTime_)
+        return;
+    PlayerData::saveStaminaData();
+    savedOnce_ = true;
+    savedStamina_ = pd.stamina;
+    savedStaminaMax_ = pd.staminaMax;
+    savedChangeTime_ = pd.lastStaminaChangeTime;
+}
+
+void Status::setGaugeTimerLbl() {
+    if (!recoveryLabel) return;
+    const PlayerData& pd = *PlayerData::getInstance();
+    if (pd.stamina >= pd.staminaMax) {
+        recoveryLabel->setVisible(false);
+        return;
+    }
+    recoveryLabel->setVisible(true);
+    const double elapsed = wholeSecondsNow() - pd.lastStaminaChangeTime;
+    double intoPeriod = std::isfinite(elapsed) && elapsed > 0 ? std::fmod(elapsed, RECOVERY_SECONDS) : 0;
+    const int s = static_cast<int>(intoPeriod);
+    // Formatted into a buffer and set only when it changes: no allocation while it stays.
+    std::array<char, 48> text{};
+    const auto written = fmt::format_to_n(text.data(), text.size() - 1, kCountdownFormat, 4 - s / 60, 59 - s % 60);
+    const std::string_view shown(text.data(), written.size < text.size() - 1 ? written.size : text.size() - 1);
+    if (recoveryLabel->getString() != shown) recoveryLabel->setString(std::string(shown));
+}
+
+void Status::setStaminaGage() {
+    const int stamina = PlayerData::getInstance()->stamina;
+    const int shown = std::min(stamina, static_cast<int>(staminaHearts.size()));
+    for (int i = 0; i < shown; ++i) {
+        eng::Sprite* heart = staminaHearts[static_cast<std::size_t>(i)];
+        heart->setVisible(true);
+        heart->setAnchorPoint({0.5f, 0.5f});
+        if (i == shown - 1) {
+            heart->stopActionsByTag(kHeartPopTag);
+            heart->runAction(eng::act::tagged(
+                eng::act::sequence({eng::act::easeIn(eng::act::scaleTo(kHeartPopSeconds, 2.0f), 2.0f),
+                                    eng::act::easeOut(eng::act::scaleTo(kHeartPopSeconds, 1.0f), 2.0f)}),
+                kHeartPopTag));
+        }
+    }
+    showExtraStamina(stamina);
+}
+
+void Status::showExtraStamina(int stamina) {
+    if (!extraStaminaLabel_) return;
+    const int extra = stamina - HEART_SLOTS;
+    extraStaminaLabel_->setVisible(extra > 0);
+    if (extra > 0) extraStaminaLabel_->setString(fmt::format("+{}", extra));
+}
+
+void Status::setProgressBar() {
+    if (!expLabel) return;
+    const PlayerData& pd = *PlayerData::getInstance();
+    if (pd.exp >= pd.needExp) expFull = true;
+    expLabel->runAction(eng::act::sequence(
+        {eng::act::spawn({eng::act::backOut(eng::act::rotateBy(kExpTurnSeconds, -360)),
+                          eng::act::call([this] { refreshExpBar(); })}),
+         eng::act::rotateTo(kExpTurnBackSeconds, 0)}));
+}
+
+float Status::expFraction() {
+    const PlayerData& pd = *PlayerData::getInstance();
+    // A target of zero would divide by zero: the bar then reads as full.
+    return pd.needExp > 0 ? static_cast<float>(pd.exp) / static_cast<float>(pd.needExp) : 1.0f;
+}
+
+void Status::refreshExpBar() {
+    const PlayerData& pd = *PlayerData::getInstance();
+    if (expFull) {
+        if (expBar) expBar->setPercentage(100);
+        if (expLabel) expLabel->setString(fmt::format("{}/{}", needExpAtSetUp, needExpAtSetUp));
+        return;
+    }
+    const float per = expFraction();
+    if (expBar) expBar->setPercentage(per * 100);
+    if (expLabel) expLabel->setString(fmt::format("{}/{}", pd.exp, needExpAtSetUp));
+    eng::log::info("per:{:f} pd->exp:{} pd->needExp:{}", per, pd.exp, pd.needExp);
+}
+
+void Status::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
+    if (!owner || !owner->isMenuEnabled || owner->isTutorial) return;
+    switch (type) {
+    case eng::ui::TouchPhase::Began:
+        owner->btnEffect(sender);
+        SoundManager::playSE("se_btn_positive");
+        break;
+    case eng::ui::TouchPhase::Ended:
+        eng::log::info("TouchEventType::ENDED");
+        if (isEnabled_ && owner->isStatusEnabled) {
+            owner->isMenuEnabled = false;
+            owner->eventFromView("onSelectStage", nullptr);
+        }
+        break;
+    case eng::ui::TouchPhase::Cancelled:
+        if (sender) sender->setColor(eng::Color3B::white());
+        break;
+    case eng::ui::TouchPhase::Moved:
+        break;
+    }
+}
+
+int Status::heartsShown() const {
+    return static_cast<int>(std::count_if(staminaHearts.begin(), staminaHearts.end(),
+                                          [](const eng::Sprite* h) { return h->isVisible(); }));
+}
+
+std::string Status::extraStaminaText() const {
+    return extraStaminaLabel_ && extraStaminaLabel_->isVisible() ? extraStaminaLabel_->getString() : std::string();
+}
+
+std::string Status::countdownText() const {
+    return recoveryLabel && recoveryLabel->isVisible() ? recoveryLabel->getString() : std::string();
+}
+
+eng::ui::Button* Status::stageButton() const { return stageButton_; }

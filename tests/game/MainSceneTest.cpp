@@ -1,0 +1,487 @@
+// The home screen: arrival lines, the touch gauge and its heart burst, the stamina reward, the
+// destiny title, the stage button's first frames, the way to a battle (one stamina each time,
+// through every popup path) and the menus.
+#include "HomeTestSupport.h"
+
+#include "core/SceneManager.h"
+#include "data/SavedKeys.h"
+#include "engine/particles.h"
+#include "nodes/Human.h"
+#include "nodes/StageSelectNode.h"
+#include "nodes/Status.h"
+#include "scenes/MainScene.h"
+#include "scenes/Tutorial.h"
+
+#include <map>
+
+namespace home_test {
+namespace {
+
+constexpr eng::Vec2 kOnCharacter{320, 600};
+
+class MainSceneTest : public HomeTest {
+protected:
+    void SetUp() override {
+        HomeTest::SetUp();
+        PlayerData& pd = player();
+        pd.userName = "小明";
+        pd.charaAName = "小红";
+        pd.charaBName = "小蓝";
+        pd.lastStaminaChangeTime = now();
+    }
+    // The player at story `story` with its character, the tutorials of the gauge done.
+    void atStory(int story) {
+        player().storyId = story;
+        player().charaId = story;
+        AppData::saveTutorialFinished(1);
+        AppData::saveTutorialFinished(5);
+    }
+    MainScene* showHome(int agoScene = SceneManager::SCENE_TOP) {
+        AppData::setInt(SAVED_KEY_AGO_SCENE, agoScene);
+        PlayerData::save();
+        home = run(MainScene::create());
+        return home;
+    }
+    // Runs frames until the balloon is gone (at most 20 s).
+    void waitForSilence() {
+        for (int i = 0; i < 1200 && home->isSerif; ++i) frames(1);
+        ASSERT_FALSE(home->isSerif);
+    }
+    // The face number of the shipped line `text` of a character.
+    static int faceOfLine(int charaId, const std::string& text) {
+        for (const CsvRow& row : CSVLoader::get(AppData::COMMENTS_FILE))
+            if (CSVLoader::cellInt(row, 1) == charaId && Utility::replace(CSVLoader::cell(row, 4), "$", "\n") == text)
+                return CSVLoader::cellInt(row, 5);
+        return -1;
+    }
+    // Taps the popup button with this caption.
+    void press(const std::string& caption) {
+        frames(6); // the popup has grown to its size
+        ASSERT_TRUE(home->isPopup) << caption;
+        eng::Label* label = findLabel(home->getChildByTag(Base::POPUP_TAG), caption);
+        ASSERT_TRUE(label) << caption;
+        tap(centre(label));
+    }
+    eng::Node* flyingHeart() {
+        return find(home, [](eng::Node* n) {
+            return n->getLocalZOrder() == MainScene::FLYING_HEART_Z && dynamic_cast<eng::ParticleSystem*>(n);
+        });
+    }
+    eng::Node* bigHeart() { return spriteOf(home, "Images/img_heart_big.png"); }
+    // The alpaca button (the background shares its tag).
+    eng::ui::Button* alpaca() {
+        for (const auto& child : home->getChildren())
+            if (auto* b = dynamic_cast<eng::ui::Button*>(child.get()); b && b->getTag() == MainScene::ALPACA_TAG) return b;
+        return nullptr;
+    }
+    MainScene* home = nullptr;
+};
+
+TEST_F(MainSceneTest, ArrivalLineDependsOnWhereThePlayerComesFrom) {
+    struct Case {
+        const char* what;
+        int ago;
+        int situation; // 0: nothing is said
+    };
+    const Case cases[] = {
+        {"from the battle", SceneManager::SCENE_BATTLE, MainScene::SITUATION_FROM_BATTLE},
+        {"at start-up", SceneManager::SCENE_TOP, MainScene::SITUATION_START},
+        {"from the help screen", SceneManager::SCENE_HELP, MainScene::SITUATION_START},
+        {"from the gallery", SceneManager::SCENE_GALLERY, MainScene::SITUATION_START},
+        {"from the first story", SceneManager::SCENE_STORY, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        player().storyId = 0;
+        player().charaId = 4;
+        showHome(c.ago);
+        seconds(1);
+        const std::string line = serifText(*home);
+        if (c.situation == 0) {
+            EXPECT_EQ(line, "");
+            EXPECT_TRUE(home->isTouchEnabled) << "no destiny title before the story begins";
+            continue;
+        }
+        EXPECT_EQ(linesFor(4, c.situation).count(line), 1u) << line;
+        EXPECT_EQ(home->human->faceSprite->getTexturePath(), Human::facePicture(faceOfLine(4, line)));
+    }
+}
+
+TEST_F(MainSceneTest, NoLineWhenTheTableHasNoneForTheCharacter) {
+    player().charaId = 12; // the shipped table gives character 12 only reminders
+    showHome();
+    seconds(1);
+    EXPECT_FALSE(home->isSerif);
+    home->eventFromView("onTalking", nullptr);
+    EXPECT_FALSE(home->isSerif);
+}
+
+TEST_F(MainSceneTest, FiftyCountedTapsFillTheGaugeAndTheNextBursts) {
+    atStory(3);
+    player().stamina = 5;
+    showHome(SceneManager::SCENE_BATTLE);
+    taps(50, kOnCharacter);
+    EXPECT_FLOAT_EQ(home->gaugeValue(), 100);
+    EXPECT_TRUE(home->isTouchEnabled) << "the tap that fills it does not burst it";
+    EXPECT_FLOAT_EQ(home->touchGaugeHeart->getPositionY(), MainScene::GAUGE_HEART_Y + 125);
+    frames(30);
+    EXPECT_FLOAT_EQ(home->gaugeValue(), 100) << "a full gauge waits";
+    EXPECT_FALSE(bigHeart());
+    taps(1, kOnCharacter);
+    EXPECT_FALSE(home->isTouchEnabled);
+    EXPECT_TRUE(bigHeart());
+
+    // The same in one frame: 51 taps from an empty gauge.
+    fresh();
+    atStory(3);
+    showHome(SceneManager::SCENE_BATTLE);
+    taps(51, kOnCharacter);
+    EXPECT_FALSE(home->isTouchEnabled);
+    EXPECT_TRUE(bigHeart());
+    EXPECT_FLOAT_EQ(dumpOf(*home)["gauge"].get<float>(), 100);
+}
+
+TEST_F(MainSceneTest, GaugeDrainsAndFadesBetweenTaps) {
+    atStory(4);
+    showHome(SceneManager::SCENE_BATTLE);
+    taps(10, kOnCharacter);
+    const float filled = home->gaugeValue();
+    EXPECT_NEAR(filled, 20 - 0.08, 0.001) << "2 a tap; the frame's drain follows the taps";
+    EXPECT_TRUE(home->touchGaugeLayer->isVisible());
+    seconds(1);
+    EXPECT_NEAR(home->gaugeValue(), filled - 4.8, 0.01) << "0.08 a frame";
+    EXPECT_NEAR(home->touchGaugeHeart->getPositionY(), MainScene::GAUGE_HEART_Y + 1.25 * home->gaugeValue(), 0.01);
+    seconds(2.5);
+    EXPECT_FALSE(home->touchGaugeLayer->isVisible()) << "faded out about two seconds after the fade-in";
+    taps(1, kOnCharacter);
+    EXPECT_TRUE(home->touchGaugeLayer->isVisible());
+}
+
+TEST_F(MainSceneTest, TapsOutsideTheCharacterOrOverThePanelDoNothing) {
+    atStory(3);
+    showHome(SceneManager::SCENE_BATTLE);
+    for (eng::Vec2 at : {eng::Vec2{150, 600}, eng::Vec2{490, 600}, eng::Vec2{320, 300}, eng::Vec2{320, 1100},
+                         eng::Vec2{100, 700}}) {
+        tap(at);
+        EXPECT_FLOAT_EQ(home->gaugeValue(), 0) << at.x << "," << at.y;
+    }
+    home->stageSelect->showStageSelectView();
+    tap(kOnCharacter);
+    EXPECT_FLOAT_EQ(home->gaugeValue(), 0) << "the stage panel is up";
+    home->stageSelect->hideStageSelectView();
+    tap(kOnCharacter);
+    EXPECT_NEAR(home->gaugeValue(), 2 - 0.08, 0.001);
+}
+
+TEST_F(MainSceneTest, BeforeStoryThreeTapsOnlyMakeHerSpeak) {
+    for (int story : {0, 2}) {
+        SCOPED_TRACE(story);
+        fresh();
+        atStory(story);
+        showHome(SceneManager::SCENE_GALLERY);
+        waitForSilence();
+        home->isHumanEnabled = false; // no line of her own in between
+        effects();
+        tap(kOnCharacter);
+        EXPECT_EQ(linesFor(story, MainScene::SITUATION_TOUCH).count(serifText(*home)), 1u) << serifText(*home);
+        EXPECT_FLOAT_EQ(home->gaugeValue(), 0);
+        EXPECT_FALSE(home->touchGaugeLayer->isVisible());
+        EXPECT_FALSE(played(effects(), "se_atk5"));
+    }
+}
+
+TEST_F(MainSceneTest, BurstWithFourStaminaSendsAHeartThatRestoresOne) {
+    atStory(5);
+    player().stamina = 4;
+    showHome(SceneManager::SCENE_BATTLE);
+    taps(51, kOnCharacter);
+    ASSERT_TRUE(bigHeart());
+    EXPECT_EQ(home->human->faceSprite->getTexturePath(), Human::facePicture(1));
+    EXPECT_TRUE(played(effects(), "se_correct2"));
+    seconds(1);
+    EXPECT_FALSE(bigHeart()) << "gone after its second";
+    eng::Node* heart = flyingHeart();
+    ASSERT_TRUE(heart);
+    EXPECT_EQ(linesFor(5, MainScene::SITUATION_TOUCH).count(serifText(*home)), 1u);
+    EXPECT_EQ(player().stamina, 4);
+    ads().take();
+    seconds(1);
+    EXPECT_FALSE(flyingHeart());
+    EXPECT_EQ(player().stamina, 5);
+    EXPECT_EQ(store().getInt("SAVED_KEY_STAMINA"), 5);
+    EXPECT_EQ(home->statusBar->heartsShown(), 5);
+    const auto sounds = effects();
+    EXPECT_TRUE(played(sounds, "se_button26"));
+    EXPECT_TRUE(played(sounds, "se_btn_negative"));
+    bool interstitial = false;
+    for (const auto& a : ads().take()) interstitial = interstitial || a.what == "showInterstitial";
+    EXPECT_TRUE(interstitial) << "the full-screen advertisement";
+}
+
+TEST_F(MainSceneTest, TheHeartFliesToTheFirstEmptySlot) {
+    atStory(5);
+    player().stamina = 4;
+    showHome(SceneManager::SCENE_BATTLE);
+    taps(51, kOnCharacter);
+    seconds(1);
+    eng::Node* heart = flyingHeart();
+    ASSERT_TRUE(heart);
+    EXPECT_EQ(heart->getPosition(), eng::Vec2(320, 568)) << "from where the big heart was";
+    frames(30);
+    EXPECT_NEAR(heart->getPosition().x, (320 + 620) / 2, 0.5f) << "halfway to (620, 1036)";
+    EXPECT_NEAR(heart->getPosition().y, (568 + 1036) / 2, 0.5f);
+    EXPECT_EQ(Status::flyingHeartTarget(4), eng::Vec2(620, 1036));
+}
+
+TEST_F(MainSceneTest, BurstWithFullStaminaRestoresNothing) {
+    atStory(5);
+    player().stamina = 5;
+    showHome(SceneManager::SCENE_BATTLE);
+    waitForSilence();
+    taps(51, kOnCharacter);
+    seconds(1);
+    EXPECT_FALSE(flyingHeart());
+    EXPECT_TRUE(home->isSerif) << "the line is still said";
+    seconds(2);
+    EXPECT_EQ(player().stamina, 5);
+    EXPECT_FALSE(played(effects(), "se_button26"));
+}
+
+TEST_F(MainSceneTest, ForSevenAndAHalfSecondsAfterABurstTapsDoNothing) {
+    atStory(3);
+    player().stamina = 5;
+    showHome(SceneManager::SCENE_BATTLE);
+    taps(51, kOnCharacter);
+    effects();
+    for (int i = 0; i < 7; ++i) {
+        seconds(1);
+        taps(3, kOnCharacter);
+        EXPECT_FALSE(played(effects(), "se_atk5")) << "second " << i + 1;
+        EXPECT_FLOAT_EQ(home->gaugeValue(), 100);
+        EXPECT_FALSE(home->isTouchEnabled);
+    }
+    std::vector<eng::ParticleSystem*> hearts;
+    collect(home, hearts);
+    for (auto* p : hearts) EXPECT_NE(p->getLocalZOrder(), INT_MAX) << "no touch hearts";
+    seconds(0.45);
+    EXPECT_TRUE(home->isTouchEnabled) << "7.5 s after the burst";
+    EXPECT_FLOAT_EQ(home->gaugeValue(), 0);
+    EXPECT_FLOAT_EQ(home->touchGaugeHeart->getPositionY(), MainScene::GAUGE_HEART_Y);
+    tap(kOnCharacter);
+    EXPECT_TRUE(played(effects(), "se_atk5"));
+    EXPECT_NEAR(home->gaugeValue(), 2 - 0.08, 0.001);
+}
+
+TEST_F(MainSceneTest, TheFirstCountedTapOpensTheHeartTutorial) {
+    atStory(3);
+    store().setBool("SAVED_KEY_TUTORIAL5", false);
+    showHome(SceneManager::SCENE_BATTLE);
+    ASSERT_TRUE(home->tutorialNavi2);
+    EXPECT_TRUE(home->tutorialNavi2->isVisible());
+    tap(kOnCharacter);
+    EXPECT_FALSE(home->tutorialNavi2->isVisible());
+    EXPECT_TRUE(home->isTutorial);
+    ASSERT_TRUE(Tutorial::of(home));
+    EXPECT_EQ(Tutorial::of(home)->tutorialId, 5);
+    EXPECT_TRUE(AppData::isTutorialFinished(5));
+    EXPECT_NEAR(home->gaugeValue(), 2 - 0.08, 0.001) << "the tap still counts";
+    home->eventFromView(Tutorial::CLOSE_EVENT, nullptr);
+    EXPECT_FALSE(home->isTutorial);
+}
+
+TEST_F(MainSceneTest, StageButtonIsDeadForTheFirst21Frames) {
+    atStory(1);
+    showHome(SceneManager::SCENE_BATTLE);
+    frames(20); // 21 frame updates in all
+    eng::Node* button = home->statusBar->stageButton();
+    tap(button);
+    EXPECT_FALSE(home->stageSelect->isShowing());
+    EXPECT_TRUE(home->isMenuEnabled);
+    tap(button);
+    EXPECT_TRUE(home->stageSelect->isShowing()) << "from the 22nd frame update on";
+    EXPECT_FALSE(home->isMenuEnabled);
+    EXPECT_TRUE(dumpOf(*home)["stagePanel"].get<bool>());
+}
+
+TEST_F(MainSceneTest, EveryWayIntoABattleCostsOneStamina) {
+    enum class Path { Confirm, ReviewThenThanks, DeclineReview };
+    for (Path path : {Path::Confirm, Path::ReviewThenThanks, Path::DeclineReview}) {
+        SCOPED_TRACE(static_cast<int>(path));
+        fresh();
+        setPlatform(eng::TargetPlatform::Android);
+        store().setBool(SAVED_KEY_REVIEWD, false);
+        atStory(path == Path::Confirm ? 2 : 3);
+        player().exp = 0;
+        player().stamina = 3;
+        const int items = player().enemyBornMaxCount;
+        showHome(SceneManager::SCENE_BATTLE);
+        frames(30);
+        tap(home->statusBar->stageButton());
+        tap(find(home->stageSelect, [](eng::Node* n) { return n->getTag() == StageSelectNode::START_TAG; }));
+        switch (path) {
+        case Path::Confirm:
+            press("移动");
+            break;
+        case Path::ReviewThenThanks:
+            press("评价");
+            EXPECT_EQ(player().enemyBornMaxCount, items + 10);
+            EXPECT_TRUE(store().getBool(SAVED_KEY_REVIEWD));
+            seconds(0.5);
+            press("OK"); // the thank-you popup
+            press("OK"); // the confirmation it leads to
+            break;
+        case Path::DeclineReview:
+            press("关闭");
+            press("OK");
+            break;
+        }
+        EXPECT_EQ(player().stamina, 2);
+        EXPECT_EQ(store().getInt("SAVED_KEY_STAMINA"), 2);
+        EXPECT_EQ(store().getInt("SAVED_KEY_NOW_SCENE"), SceneManager::SCENE_BATTLE);
+        seconds(1);
+        EXPECT_EQ(screenName(), "BattleScene");
+    }
+}
+
+TEST_F(MainSceneTest, CancellingTheConfirmationCostsNothing) {
+    atStory(1);
+    player().stamina = 3;
+    showHome(SceneManager::SCENE_BATTLE);
+    home->eventFromView("onGotoBattle", nullptr);
+    press("取消");
+    EXPECT_EQ(player().stamina, 3);
+    EXPECT_EQ(screenName(), "MainScene");
+}
+
+TEST_F(MainSceneTest, DestinyTitleAfterTheStoryCountsTheDays) {
+    atStory(5);
+    showHome(SceneManager::SCENE_STORY);
+    EXPECT_FALSE(home->isMenuEnabled);
+    EXPECT_FALSE(home->isTouchEnabled);
+    EXPECT_FALSE(home->isHumanEnabled);
+    eng::Label* title = findLabel(home, "距离命运之日\n还有50日");
+    ASSERT_TRUE(title);
+    EXPECT_LT(title->getOpacity(), 30) << "fading in";
+    seconds(0.3);
+    EXPECT_EQ(title->getOpacity(), 255);
+    tap(kOnCharacter);
+    EXPECT_FLOAT_EQ(home->gaugeValue(), 0) << "taps wait for the title";
+    tap(home->statusBar->stageButton());
+    EXPECT_FALSE(home->stageSelect->isShowing());
+    EXPECT_FALSE(home->isSerif);
+    seconds(4.0);
+    EXPECT_TRUE(home->isMenuEnabled);
+    EXPECT_TRUE(home->isStatusEnabled);
+    EXPECT_TRUE(home->isTouchEnabled);
+    EXPECT_EQ(linesFor(5, MainScene::SITUATION_START).count(serifText(*home)), 1u) << serifText(*home);
+    seconds(1);
+    eng::Node* black = title->getParent();
+    EXPECT_EQ(black->getOpacity(), 0) << "the black layer stays, transparent";
+    EXPECT_FALSE(home->isTutorial);
+}
+
+TEST_F(MainSceneTest, DestinyTitleAtStoryTwoOpensItsTutorial) {
+    atStory(2);
+    showHome(SceneManager::SCENE_STORY);
+    seconds(4.5);
+    EXPECT_TRUE(home->isTutorial);
+    ASSERT_TRUE(Tutorial::of(home));
+    EXPECT_EQ(Tutorial::of(home)->tutorialId, 2);
+    EXPECT_TRUE(AppData::isTutorialFinished(2));
+}
+
+TEST_F(MainSceneTest, TalksOnItsOwnByTheTimeOfDayUnlessBusy) {
+    atStory(6);
+    showHome(SceneManager::SCENE_BATTLE);
+    home->eventFromView("onTalking", nullptr);
+    EXPECT_EQ(linesFor(6, MainScene::SITUATION_FROM_BATTLE).count(serifText(*home)), 1u) << "the balloon stays";
+    waitForSilence();
+    home->eventFromView("onGotoBattle", nullptr);
+    home->eventFromView("onTalking", nullptr);
+    EXPECT_FALSE(home->isSerif) << "not over a popup";
+    press("取消");
+    home->eventFromView("onTalking", nullptr);
+    const int situation = MainScene::SITUATION_BY_TIME_ZONE[Utility::getTimeZone()];
+    EXPECT_EQ(linesFor(6, situation).count(serifText(*home)), 1u) << serifText(*home);
+}
+
+TEST_F(MainSceneTest, CharacterPlacesButtonsAndMenusByCharacter) {
+    struct Case {
+        int charaId;
+        bool gameClear;
+        float humanY;
+        bool talksAlone;
+        bool menus;
+        bool alpaca;
+        eng::Vec2 alpacaAt;
+    };
+    const Case cases[] = {
+        {0, false, 230, false, false, false, {}},   {1, false, 568, false, false, false, {}},
+        {1, true, 568, false, true, false, {}},     {2, false, 230, true, true, false, {}},
+        {5, false, 230, true, true, true, {540, 854}}, {6, false, 230, true, true, true, {540, 854}},
+        {7, false, 230, true, true, true, {664, 688}}, {10, false, 230, true, true, true, {664, 688}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.charaId);
+        fresh();
+        player().charaId = c.charaId;
+        player().storyId = c.charaId;
+        player().gameClear = c.gameClear;
+        showHome(SceneManager::SCENE_BATTLE);
+        ASSERT_TRUE(home->human);
+        EXPECT_EQ(home->human->getPosition(), eng::Vec2(320, c.humanY));
+        EXPECT_EQ(home->human->humanId, c.charaId);
+        frames(5);
+        EXPECT_EQ(home->human->talkTimer > 0, c.talksAlone);
+        EXPECT_EQ(home->getChildByTag(MainScene::HELP_MENU_TAG)->isVisible(), c.menus);
+        EXPECT_EQ(home->getChildByTag(MainScene::GALLERY_MENU_TAG)->isVisible(), c.menus);
+        eng::ui::Button* button = alpaca();
+        ASSERT_EQ(button != nullptr, c.alpaca);
+        if (!button) continue;
+        EXPECT_EQ(button->getPosition(), c.alpacaAt);
+        EXPECT_FLOAT_EQ(button->getScale(), 1.5f);
+    }
+}
+
+TEST_F(MainSceneTest, AlpacaOpensTheRecommendationPageForThePlatform) {
+    for (auto [platform, url] : {std::pair{eng::TargetPlatform::Android, "https://example.com/tapstory/recommend"},
+                                 std::pair{eng::TargetPlatform::IPad, "https://example.com/tapstory/recommend/ios"}}) {
+        fresh();
+        player().charaId = 5;
+        setPlatform(platform);
+        showHome(SceneManager::SCENE_BATTLE);
+        auto& urls = dynamic_cast<eng::RecordingUrls&>(engine().urls());
+        urls.take();
+        tap(alpaca());
+        EXPECT_EQ(urls.take(), std::vector<std::string>{url});
+    }
+}
+
+TEST_F(MainSceneTest, HeavenShowsVisitorsAndTheyAreWhoSpeaks) {
+    player().charaId = 11;
+    player().storyId = 11;
+    showHome(SceneManager::SCENE_BATTLE);
+    const nlohmann::json d = dumpOf(*home);
+    EXPECT_TRUE(d["heaven"].get<bool>());
+    const int visitor = d["visitor"].get<int>();
+    EXPECT_GE(visitor, 2);
+    EXPECT_LE(visitor, 9);
+    EXPECT_EQ(linesFor(visitor, MainScene::SITUATION_FROM_BATTLE).count(serifText(*home)), 1u) << serifText(*home);
+    int backgrounds = 0;
+    for (const auto& child : home->getChildren()) backgrounds += child->getTag() == Utility::BG_TAG && dynamic_cast<eng::Sprite*>(child.get());
+    EXPECT_EQ(backgrounds, 1);
+}
+
+TEST_F(MainSceneTest, NegativeStaminaIsRepairedOnArrival) {
+    player().stamina = -2;
+    player().lastStaminaChangeTime = now();
+    showHome();
+    EXPECT_EQ(player().stamina, 0);
+    EXPECT_EQ(store().getInt("SAVED_KEY_STAMINA"), 0);
+    EXPECT_EQ(dumpOf(*home)["countdown"], "距离回复 4:59");
+    EXPECT_EQ(dumpOf(*home)["hearts"], 0);
+}
+
+} // namespace
+} // namespace home_test

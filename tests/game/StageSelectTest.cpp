@@ -1,0 +1,178 @@
+// The stage panel: what it shows, its tutorial hand, and which popup its start button opens by
+// stamina, platform, story and review.
+#include "HomeTestSupport.h"
+
+#include "data/SavedKeys.h"
+#include "nodes/StageSelectNode.h"
+
+namespace home_test {
+namespace {
+
+class StageSelectTest : public HomeTest {
+protected:
+    StageSelectNode* showPanel() {
+        screen = runRecording("MainScene");
+        auto panel = StageSelectNode::create();
+        panel->owner = screen;
+        panel->setAnchorPoint({0.5f, 0.5f});
+        panel->setPosition(320, 568);
+        StageSelectNode* raw = panel.get();
+        screen->addChild(panel, 777777);
+        raw->showStageSelectView();
+        return raw;
+    }
+    eng::Node* button(StageSelectNode* panel, int tag) {
+        return find(panel, [tag](eng::Node* n) { return n->getTag() == tag && dynamic_cast<eng::ui::Button*>(n); });
+    }
+    nlohmann::json popup() { return dumpOf(*screen)["popup"]; }
+    RecordingScreen* screen = nullptr;
+};
+
+TEST_F(StageSelectTest, ShowsTheCurrentStageOnceBuilt) {
+    player().storyId = 2;
+    player().exp = 40;
+    player().needExp = 100;
+    StageSelectNode* panel = showPanel();
+    EXPECT_TRUE(panel->isShowing());
+    EXPECT_TRUE(findLabel(panel, "书遥的原稿")) << "the stage name of enemy.csv row 2";
+    eng::Label* progress = findLabel(panel, "40 / 100");
+    ASSERT_TRUE(progress);
+    EXPECT_FLOAT_EQ(progress->getPosition().x, 260);
+    EXPECT_TRUE(find(panel, [](eng::Node* n) {
+        auto* v = dynamic_cast<eng::ui::ImageView*>(n);
+        return v && v->sprite() && v->sprite()->getTexturePath() == "Images/img_enemy2_1.png";
+    }));
+    auto pages = panel->pageView.lock();
+    ASSERT_TRUE(pages);
+    EXPECT_FALSE(pages->isTouchEnabled()) << "the page does not scroll";
+
+    player().exp = 90;
+    EXPECT_TRUE(findLabel(panel, "40 / 100")) << "filled once, when built";
+    panel->hideStageSelectView();
+    EXPECT_FALSE(panel->isShowing());
+}
+
+TEST_F(StageSelectTest, AtTheEdgeOfHeavenTheTitleIsTheSecondName) {
+    player().storyId = 11;
+    player().charaBName = "小蓝";
+    StageSelectNode* panel = showPanel();
+    EXPECT_TRUE(findLabel(panel, "小蓝"));
+    EXPECT_FALSE(findLabel(panel, "天之边境的光"));
+}
+
+TEST_F(StageSelectTest, StartOpensThePopupThatFitsThePlayer) {
+    enum class Expect { Confirm, Review, NoStamina };
+    struct Case {
+        const char* what;
+        eng::TargetPlatform platform;
+        int stamina, storyId, exp;
+        bool reviewed;
+        Expect popup;
+    };
+    using P = eng::TargetPlatform;
+    const Case cases[] = {
+        {"a stage", P::Android, 3, 2, 10, false, Expect::Confirm},
+        {"no stamina", P::Android, 0, 3, 0, false, Expect::NoStamina},
+        {"no stamina, below zero", P::IPhone, -1, 1, 0, false, Expect::NoStamina},
+        {"review offer", P::Android, 1, 3, 0, false, Expect::Review},
+        {"review already given", P::Android, 1, 3, 0, true, Expect::Confirm},
+        {"review offer is for Android only", P::IPhone, 1, 3, 0, false, Expect::Confirm},
+        {"review offer is for Android only (iPad)", P::IPad, 1, 3, 0, false, Expect::Confirm},
+        {"experience gathered", P::Android, 1, 3, 1, false, Expect::Confirm},
+        {"another story", P::Android, 1, 4, 0, false, Expect::Confirm},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        setPlatform(c.platform);
+        player().stamina = c.stamina;
+        player().storyId = c.storyId;
+        player().exp = c.exp;
+        player().charaBName = "小蓝";
+        AppData::setBool(SAVED_KEY_REVIEWD, c.reviewed);
+        StageSelectNode* panel = showPanel();
+        tap(button(panel, StageSelectNode::START_TAG));
+        const nlohmann::json p = popup();
+        ASSERT_TRUE(p.is_object());
+        PlayerData& pd = player();
+        switch (c.popup) {
+        case Expect::Confirm:
+            EXPECT_EQ(p["message"], StageSelectNode::CONFIRM_MESSAGE);
+            EXPECT_EQ(p["buttons"], (nlohmann::json{"取消", "移动"}));
+            EXPECT_EQ(pd.popupPositiveEvent, "onSelectStageGame");
+            EXPECT_EQ(pd.popupNegativeEvent, "");
+            break;
+        case Expect::Review:
+            EXPECT_EQ(p["title"], "★★只有现在★★");
+            EXPECT_EQ(p["message"], "道具出现数提升活动\n\n评价之后能够让\n道具的最大\n出现数量+10！★");
+            EXPECT_EQ(p["buttons"], (nlohmann::json{"关闭", "评价"}));
+            EXPECT_EQ(pd.popupPositiveEvent, "onReview");
+            EXPECT_EQ(pd.popupNegativeEvent, "onGotoBattle");
+            break;
+        case Expect::NoStamina:
+            EXPECT_EQ(p["message"], "可恶!!体力不够了!!\n\n点击小蓝回复体力吧！");
+            EXPECT_EQ(p["buttons"], (nlohmann::json{"关闭"}));
+            EXPECT_EQ(pd.popupPositiveEvent, "");
+            break;
+        }
+        EXPECT_TRUE(panel->isShowing()) << "the popup opens over the panel";
+        EXPECT_EQ(pd.stamina, c.stamina) << "the panel changes nothing";
+        EXPECT_TRUE(screen->events.empty());
+    }
+}
+
+TEST_F(StageSelectTest, ANameIsNeverReadAsAFormat) {
+    player().stamina = 0;
+    player().charaBName = "%s{}{0}";
+    StageSelectNode* panel = showPanel();
+    tap(button(panel, StageSelectNode::START_TAG));
+    EXPECT_EQ(popup()["message"], "可恶!!体力不够了!!\n\n点击%s{}{0}回复体力吧！");
+}
+
+TEST_F(StageSelectTest, CancelHidesThePanelAndOpensTheMenus) {
+    StageSelectNode* panel = showPanel();
+    screen->isMenuEnabled = false; // as the status bar left it
+    eng::Node* cancel = button(panel, StageSelectNode::CANCEL_TAG);
+    effects();
+    touch(eng::InputEvent::Type::TouchDown, centre(cancel));
+    frames(1);
+    EXPECT_TRUE(effects().empty()) << "no sound as the touch begins";
+    touch(eng::InputEvent::Type::TouchUp, centre(cancel));
+    frames(1);
+    EXPECT_EQ(effects(), std::vector<std::string>{"se_btn_negative"});
+    EXPECT_FALSE(panel->isShowing());
+    EXPECT_TRUE(screen->isMenuEnabled);
+    EXPECT_FALSE(dumpOf(*screen).contains("popup"));
+
+    // The start button sounds as the touch begins.
+    panel->showStageSelectView();
+    touch(eng::InputEvent::Type::TouchDown, centre(button(panel, StageSelectNode::START_TAG)));
+    frames(1);
+    EXPECT_EQ(effects(), std::vector<std::string>{"se_btn_positive"});
+}
+
+TEST_F(StageSelectTest, TutorialHandOnlyOnTheFirstStageAndGoneAtTheFirstTouch) {
+    struct Case {
+        int storyId;
+        bool tutorialDone;
+        bool hand;
+    };
+    for (const Case c : {Case{0, false, true}, Case{0, true, false}, Case{1, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "story " << c.storyId << ", tutorial done " << c.tutorialDone);
+        fresh();
+        player().storyId = c.storyId;
+        if (c.tutorialDone) AppData::saveTutorialFinished(1);
+        StageSelectNode* panel = showPanel();
+        auto navi = panel->tutorialNavi.lock();
+        ASSERT_EQ(static_cast<bool>(navi), c.hand);
+        if (!navi) continue;
+        EXPECT_TRUE(navi->isVisibleInTree());
+        EXPECT_EQ(navi->getPosition(), eng::Vec2(500, 345));
+        touch(eng::InputEvent::Type::TouchDown, centre(button(panel, StageSelectNode::CANCEL_TAG)));
+        frames(1);
+        EXPECT_FALSE(navi->isVisible()) << "hidden at the first touch of either button";
+    }
+}
+
+} // namespace
+} // namespace home_test
