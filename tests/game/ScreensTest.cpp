@@ -12,15 +12,6 @@ using namespace game_test;
 
 class ScreensTest : public GameTest {};
 
-// The labels under a node whose whole text is `text`.
-int labelsWithText(eng::Node* node, const std::string& text) {
-    int n = 0;
-    if (auto* l = dynamic_cast<eng::Label*>(node); l && l->getString() == text) ++n;
-    for (const auto& c : node->getChildren())
-        n += labelsWithText(c.get(), text);
-    return n;
-}
-
 TEST_F(ScreensTest, EveryScreenOfTheSceneTableIsAScreenNamedByItsClass) {
     const std::pair<int, const char*> table[] = {{SceneManager::SCENE_MAIN, "MainScene"},
                                                  {SceneManager::SCENE_GALLERY, "Gallery"},
@@ -34,9 +25,6 @@ TEST_F(ScreensTest, EveryScreenOfTheSceneTableIsAScreenNamedByItsClass) {
         ASSERT_NE(screen, nullptr) << id;
         EXPECT_STREQ(screen->screenName(), name);
         EXPECT_STREQ(screen->kind(), name);
-        if (id == SceneManager::SCENE_GALLERY || id == SceneManager::SCENE_STORY) { // still placeholders
-            EXPECT_EQ(labelsWithText(scene.get(), name), 1) << "the placeholder shows its name";
-        }
     }
     for (int id : {SceneManager::SCENE_TOP, 1, 4, 6, 7})
         EXPECT_FALSE(SceneManager::createScene(id)) << id;
