@@ -70,6 +70,7 @@ int runWindow(Engine& engine, const RunOptions& options) {
             events.clear();
             platform->pollInput(events);
             for (const InputEvent& e : events) {
+                if (!running) break;  // closed: what came after the close is not heard
                 switch (e.type) {
                 case InputEvent::Type::Quit:
                     life.toBackground();

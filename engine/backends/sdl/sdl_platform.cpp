@@ -18,6 +18,12 @@ void fail(SdlError* error, int status, std::string message) {
     if (error) *error = SdlError{status, std::move(message)};
 }
 
+std::string noDisplayMessage(const std::string& why) {
+    return fmt::format("no display to open a window on ({}). Run the game with --headless, or give it a virtual "
+                       "display: xvfb-run -a <the same command>",
+                       why);
+}
+
 // The first window fills the display's usable height (less its title bar) at the design's aspect.
 void firstWindowSize(int& w, int& h) {
     SDL_Rect usable{0, 0, kDesignW, kDesignH};
@@ -47,13 +53,17 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& o, SdlError* 
         SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            fail(error, kNoDisplayStatus,
-                 fmt::format("no display to open a window on ({}). Run the game with --headless, or give it a "
-                             "virtual display: xvfb-run -a <the same command>",
-                             SDL_GetError()));
+            fail(error, kNoDisplayStatus, noDisplayMessage(SDL_GetError()));
             return nullptr;
         }
         p->videoStarted_ = true;
+        // Without a display SDL falls back to drivers that show nothing; only take one when asked.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && !(asked && SDL_strcasecmp(asked, driver.c_str()) == 0)) {
+            fail(error, kNoDisplayStatus, noDisplayMessage("no X11 or Wayland display"));
+            return nullptr;
+        }
         int w = o.width, h = o.height;
         if (w <= 0 || h <= 0) firstWindowSize(w, h);
         p->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,

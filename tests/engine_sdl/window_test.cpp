@@ -1,0 +1,167 @@
+// The window mode: a real SDL window (X11 when there is a display, else SDL's own offscreen video
+// driver), the design shown whole with bars, the life cycle, and a clear refusal without display.
+#include "offscreen_fixture.h"
+
+#include "engine/label.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng::testing {
+namespace {
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(WindowMode, WithoutDisplayRefusesWithStatus2AndSaysWhatToDo) {
+    ScopedEnv display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr);
+    // Asked for X11, and left to choose (SDL would fall back to a driver that shows nothing).
+    for (const char* driver : {"x11", static_cast<const char*>(nullptr)}) {
+        ScopedEnv videoDriver("SDL_VIDEODRIVER", driver);
+        SdlError error;
+        EXPECT_FALSE(makeSdlEngine(SdlOptions{}, &error)) << (driver ? driver : "any driver");
+        EXPECT_EQ(error.exitStatus, kNoDisplayStatus);
+        EXPECT_NE(error.message.find("--headless"), std::string::npos) << error.message;
+        EXPECT_NE(error.message.find("xvfb-run"), std::string::npos) << error.message;
+    }
+}
+
+// Records the life cycle and stops and restarts the frame loop as the game does.
+class RecordingDelegate : public AppDelegate {
+public:
+    explicit RecordingDelegate(Engine& e) : e_(e) {}
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {
+        calls.push_back("background");
+        e_.director().stopAnimation();
+    }
+    void applicationWillEnterForeground() override {
+        calls.push_back("foreground");
+        e_.director().startAnimation();
+    }
+    std::vector<std::string> calls;
+
+private:
+    Engine& e_;
+};
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Under xvfb-run (or on a desktop) a real X window; otherwise SDL's offscreen driver, with
+        // SDL's own software renderer (the driver has no GPU; trying one loads and unloads EGL).
+        if (!std::getenv("DISPLAY")) {
+            driver_.emplace("SDL_VIDEODRIVER", "offscreen");
+            renderDriver_.emplace("SDL_RENDER_DRIVER", "software");
+            framebuffer_.emplace("SDL_FRAMEBUFFER_ACCELERATION", "0");
+        }
+    }
+    // A window of w x h units (0: the first-open size) showing a red design with a blue
+    // lower-left quarter and a line of text.
+    void open(int w, int h) {
+        SdlOptions o;
+        o.assets = TAPSTORY_ASSETS;
+        o.width = w;
+        o.height = h;
+        o.audio = false;
+        SdlError error;
+        engine_ = makeSdlEngine(o, &error);
+        ASSERT_TRUE(engine_) << error.message;
+        auto scene = Scene::create();
+        scene->addChild(LayerColor::create({200, 40, 40, 255}));
+        scene->addChild(LayerColor::create({40, 40, 200, 255}, 320, 568));
+        auto label = Label::createWithTTF("窗口里的设计画面 ★♪", "fonts/rounded-mplus-1c-heavy.ttf", 40);
+        label->enableOutline({0, 0, 0, 255}, 3);
+        label->setPosition(320, 800);
+        scene->addChild(label);
+        engine_->director().runWithScene(scene);
+    }
+    void TearDown() override { engine_.reset(); }
+
+    // How long to keep the window open (a screenshot of the display can be taken meanwhile).
+    static uint64_t framesToShow() {
+        const char* n = std::getenv("TAPSTORY_WINDOW_FRAMES");
+        return n ? std::strtoull(n, nullptr, 10) : 10;
+    }
+
+    std::optional<ScopedEnv> driver_, renderDriver_, framebuffer_;
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(Window, ShowsTheWholeDesignWithBars) {
+    open(500, 500);  // wider than the design's aspect: bars left and right
+    EXPECT_EQ(runWindow(*engine_, RunOptions{false, framesToShow()}), 0);
+    EXPECT_GE(engine_->director().frameCount(), framesToShow());
+    auto pic = captureFrame();
+    ASSERT_TRUE(pic);
+    ASSERT_EQ(pic->width * 500, pic->height * 500);  // square, HiDPI or not
+    const int w = pic->width, h = pic->height;
+    Letterbox box = Letterbox::fit(w, h);
+    ASSERT_GT(box.offsetX, 0);
+    const Color4B black{0, 0, 0, 255}, red{200, 40, 40, 255}, blue{40, 40, 200, 255};
+    EXPECT_TRUE(near(pic->at(2, h / 2), black, 2)) << pic->at(2, h / 2);              // left bar
+    EXPECT_TRUE(near(pic->at(w - 3, h / 2), black, 2)) << pic->at(w - 3, h / 2);      // right bar
+    EXPECT_TRUE(near(pic->at(w / 2 + 10, 3), red, 2)) << pic->at(w / 2 + 10, 3);      // the design's top row
+    EXPECT_TRUE(near(pic->at(w / 2 - 10, h - 3), blue, 2)) << pic->at(w / 2 - 10, h - 3);  // lower-left quarter
+    EXPECT_TRUE(near(pic->at(w / 2 + 10, h - 3), red, 2)) << pic->at(w / 2 + 10, h - 3);
+    if (const char* dir = std::getenv("TAPSTORY_KEEP_PNG")) savePng(std::string(dir) + "/window.png");
+}
+
+TEST_F(Window, FirstOpenFitsTheDisplaysUsableHeight) {
+    open(0, 0);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    int w = 0, h = 0;
+    SDL_Window* window = nullptr;  // the only window there is
+    for (Uint32 id = 1; id < 100 && !window; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_TRUE(window);
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_LE(h, usable.h);
+    EXPECT_GE(h, usable.h - 60);
+    EXPECT_NEAR(double(w) / h, 640.0 / 1136.0, 0.01);
+}
+
+TEST_F(Window, LosingFocusAndClosingRunTheLifeCycle) {
+    open(500, 500);
+    RecordingDelegate delegate(*engine_);
+    engine_->setDelegate(&delegate);
+    auto push = [](Uint8 windowEvent) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = windowEvent;
+        SDL_PushEvent(&e);
+    };
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(runWindow(*engine_), 0);  // returns once closed
+    ASSERT_GE(delegate.calls.size(), 3u);
+    const std::vector<std::string> tail(delegate.calls.end() - 3, delegate.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"background", "foreground", "background"}));
+    EXPECT_FALSE(engine_->director().isAnimating()) << "closed: the frame loop is stopped";
+    engine_->setDelegate(nullptr);
+}
+
+} // namespace
+} // namespace eng::testing
