@@ -22,6 +22,8 @@ using svc_test::TempDir;
 using Kind = ScriptCommand::Kind;
 
 constexpr double kStart = 1767225600.0;
+// A fixed priority below any the game uses: the test's listener hears every touch first.
+constexpr int kBeforeEveryone = -1000000;
 
 struct Played {
     int status = 0;
@@ -61,6 +63,23 @@ protected:
     }
     eng::Director& director() { return game_->engine().director(); }
     Base* screen() { return newestScreen(director()); }
+    // Runs frames until no scene change is under way (the opening fade is over).
+    void settle() {
+        for (int i = 0; i < 600 && (!game_->runner().launched() || director().isInTransition() ||
+                                    director().isSceneChangePending());
+             ++i) {
+            ASSERT_EQ(play("frames 1\n").status, 0);
+        }
+    }
+    // After the launch, a plain screen of the test's own in place of the game's first screen, so
+    // that what the test adds is all there is to see and touch.
+    void useEmptyScreen() {
+        settle();
+        director().replaceScene(Base::wrapInScene(eng::make<Base>()));
+        settle();
+        ASSERT_NE(screen(), nullptr);
+        ASSERT_STREQ(screen()->screenName(), "Base");
+    }
 
     TempDir saveDir_;
     std::unique_ptr<ScriptedGame> game_;
@@ -176,7 +195,7 @@ TEST_F(RunnerTest, SecondRunStartsFromWhatTheFirstStored) {
 }
 
 TEST_F(RunnerTest, InputQueuedBeforeFramesArrivesInThatFrame) {
-    ASSERT_EQ(play("frames 60\n").status, 0);  // the opening fade is over: touches reach the game
+    useEmptyScreen();
     struct Seen {
         uint64_t frame;
         int id;
@@ -189,7 +208,7 @@ TEST_F(RunnerTest, InputQueuedBeforeFramesArrivesInThatFrame) {
         return true;
     };
     listener->onEnded = [&](const eng::Touch& t) { seen.push_back({director().frameCount(), t.id, 'e'}); };
-    director().touches().addListener(listener, -1);
+    director().touches().addListener(listener, kBeforeEveryone);
 
     std::string taps;
     for (int i = 0; i < 51; ++i) taps += "tap 100 200\n";
@@ -250,7 +269,7 @@ TEST_F(RunnerTest, SetWritesTheFieldTypedAndSavesIt) {
 }
 
 TEST_F(RunnerTest, PressTapsTheFrontMostVisibleLabelOfThatText) {
-    ASSERT_EQ(play("frames 60\n").status, 0);
+    useEmptyScreen();
     Base* s = screen();
     ASSERT_NE(s, nullptr);
     auto addLabel = [&](const char* text, float x, float y, eng::Node* parent = nullptr) {
@@ -274,7 +293,7 @@ TEST_F(RunnerTest, PressTapsTheFrontMostVisibleLabelOfThatText) {
         taps.push_back(t.location);
         return false;
     };
-    director().touches().addListener(listener, -1);
+    director().touches().addListener(listener, kBeforeEveryone);
     ASSERT_EQ(play("press 开始\nframes 1\n").status, 0);
     ASSERT_EQ(taps.size(), 1u);
     EXPECT_NEAR(taps[0].x, 200, 0.01);
@@ -292,7 +311,7 @@ TEST_F(RunnerTest, PressTapsTheFrontMostVisibleLabelOfThatText) {
 }
 
 TEST_F(RunnerTest, DumpCountsShownLettersAndListsFrontToBack) {
-    ASSERT_EQ(play("frames 60\n").status, 0);
+    useEmptyScreen();
     Base* s = screen();
     auto back = eng::Label::createWithSystemFont("back", 20);
     auto typed = eng::Label::createWithSystemFont("你好世界", 20);
@@ -316,7 +335,7 @@ public:
 };
 
 TEST_F(RunnerTest, TextTypesIntoTheOpenBoxAndConfirms) {
-    ASSERT_EQ(play("frames 60\n").status, 0);
+    useEmptyScreen();
     ConfirmedText delegate;
     auto box = eng::ui::EditBox::create({470, 70}, "");
     box->setDelegate(&delegate);
