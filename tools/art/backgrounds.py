@@ -787,19 +787,31 @@ def story_bg(n):
         tree(c, 620, 840, 1.1)
     elif n == 2:  # classroom after school
         c.fill(vgrad(0, H, "#ffe8d0", "#ffd8b8"))
-        for i, x in enumerate((40, 250, 460)):
-            window(c, x, 150, x + 150, 480, "sunset", rnd, frame="#f4efe8")
         c.rrect(0, 0, W, 40, 0, fill="#f4e4d4")
-        # blackboard on the right edge area and the desks
+        for i, x in enumerate((30, 240, 450)):
+            window(c, x, 170, x + 160, 500, "sunset", rnd, frame="#f4efe8")
+        # half-drawn curtains between the windows
+        for x in (206, 416, 626):
+            c.poly(catmull([(x - 26, 130), (x + 26, 130), (x + 18, 330), (x + 24, 540), (x - 24, 540), (x - 18, 330)], True, 6),
+                   fill=vgrad(130, 540, "#fff6ec", "#f0dccc"), outline="#d8b8a0", width=2)
+        c.rrect(-10, 122, W + 10, 134, 5, fill="#c8a890")
+        clock(c, 320, 80, 30, "#ff9a7a")
+        # potted plant and a book on the sill
+        plant(c, 110, 516, 0.6)
+        c.rrect(500, 500, 560, 516, 3, fill="#9fd3ff", outline="#5a8ad8", width=2)
         floor(c, 760, "#d8a070")
+        # light falling through the windows
+        for x in (30, 240, 450):
+            c.poly([(x, 500), (x + 160, 500), (x + 260, 1136), (x + 40, 1136)], fill=alpha("#fff0c8", 40))
         for row in range(3):
             for col in range(3):
                 x = 40 + col * 210 + (row * 10)
                 y = 800 + row * 110
-                s = 1 + row * 0.25
-                c.rrect(x, y, x + 140 * s, y + 24 * s, 6, fill="#e6b880", outline="#9a6a48", width=2.5)
-                c.rrect(x + 12, y + 24 * s, x + 24, y + 24 * s + 70 * s, 3, fill="#8a8a9a")
-                c.rrect(x + 140 * s - 24, y + 24 * s, x + 140 * s - 12, y + 24 * s + 70 * s, 3, fill="#8a8a9a")
+                s_ = 1 + row * 0.25
+                c.rrect(x + 20, y - 50 * s_, x + 120 * s_, y - 10 * s_, 6, fill="#e6b880", outline="#9a6a48", width=2.5)
+                c.rrect(x, y, x + 140 * s_, y + 24 * s_, 6, fill="#e6b880", outline="#9a6a48", width=2.5)
+                c.rrect(x + 12, y + 24 * s_, x + 24, y + 24 * s_ + 70 * s_, 3, fill="#8a8a9a")
+                c.rrect(x + 140 * s_ - 24, y + 24 * s_, x + 140 * s_ - 12, y + 24 * s_ + 70 * s_, 3, fill="#8a8a9a")
         c.glow([(0, 480), (640, 480), (640, 1136), (0, 1136)], alpha("#ffb070", 40), 40)
     elif n == 3:  # café
         c.fill(vgrad(0, H, "#f6e0c8", "#e8c8a8"))
@@ -958,20 +970,51 @@ def story_bg(n):
         return heaven()
     elif n == 12:  # wedding chapel
         c.fill(vgrad(0, H, "#fff6f0", "#f6e6e0"))
-        window(c, 220, 100, 420, 560, "day", rnd, frame="#f0e0d0", arch=True)
-        for x in (40, 560):
-            c.rrect(x, 0, x + 40, 900, 10, fill="#f4ece4", outline="#d8c8b8", width=3)
+        # arches along the walls
+        for x0 in (-60, 460):
+            c.poly(rrect_pts(x0 + 30, 120, x0 + 210, 900, 90), fill="#f8ece6", outline="#e0ccc0", width=3)
+        # stained-glass window
+        gx0, gy0, gx1, gy1 = 200, 90, 440, 600
+        c.rrect(gx0 - 16, gy0 - 16, gx1 + 16, gy1 + 16, (gx1 - gx0) / 2 + 16, fill="#eadcd2")
+        m, mx, my = c.poly_mask(rrect_pts(gx0, gy0, gx1, gy1, (gx1 - gx0) / 2))
+        glass = Canvas(W, H, ss=BG_SS)
+        cols = ["#ffd0dc", "#d8ecff", "#fff2c0", "#e4d8ff", "#d8f6e8"]
+        for j, y in enumerate(range(gy0, gy1, 48)):
+            for i, x in enumerate(range(gx0, gx1, 48)):
+                glass.rect(x, y, x + 48, y + 48, cols[(i + j * 2) % len(cols)])
+        glass.poly(heart_pts(320, 300, 70), fill="#ff9ab0")
+        for i in range(8):
+            a_ = math.radians(i * 45)
+            glass.stroke([(320, 300), (320 + 200 * math.cos(a_), 300 + 200 * math.sin(a_))], "#c8b0a0", 4)
+        for x in range(gx0, gx1, 48):
+            glass.stroke([(x, gy0), (x, gy1)], "#c8b0a0", 3)
+        for y in range(gy0, gy1, 48):
+            glass.stroke([(gx0, y), (gx1, y)], "#c8b0a0", 3)
+        c.composite(glass.img, m, mx, my)
+        c.stroke(rrect_pts(gx0, gy0, gx1, gy1, (gx1 - gx0) / 2), "#c8b0a0", 6, closed=True)
+        c.soft_circle(320, 330, 200, alpha("#ffffff", 70), 70)
+        # altar with flowers and candles
+        c.rrect(200, 640, 440, 700, 10, fill="#ffffff", outline="#d8c0b0", width=3)
+        for x in (230, 410):
+            c.rrect(x - 6, 580, x + 6, 640, 3, fill="#fffaf0", outline="#d8c0b0", width=2)
+            c.soft_circle(x, 572, 14, alpha("#fff2a0", 200), 8)
+        for x, y in ((280, 630), (320, 620), (360, 630)):
+            for k in range(6):
+                t = math.radians(k * 60)
+                c.circle(x + 14 * math.cos(t), y + 10 * math.sin(t), 10, fill=["#ffffff", "#ffd0dc"][k % 2])
         floor(c, 860, "#e8d8cc", "tiles")
         c.poly([(260, 860), (380, 860), (520, H), (120, H)], fill=vgrad(860, H, "#ff9ab0", "#e8607e"))
-        for x in (90, 550):
-            for y in (820, 900):
-                c.rrect(x - 60, y, x + 60, y + 22, 8, fill="#d8b090", outline="#a07a5a", width=2.5)
-        for y in (600, 700):
-            for x in (130, 510):
-                c.circle(x, y, 26, fill="#ffffff", outline="#f0c0d0", width=3)
-                c.circle(x, y, 10, fill="#ffd0dc")
+        # pews on both sides of the aisle
+        for row in range(4):
+            y = 820 + row * 80
+            k = 1 + row * 0.3
+            for side in (-1, 1):
+                xa = 320 + side * (80 + row * 30)
+                xb = 320 + side * (300 + row * 60)
+                x0, x1 = min(xa, xb), max(xa, xb)
+                c.rrect(x0, y - 40 * k, x1, y - 20 * k, 6, fill="#c89a72", outline="#8a603e", width=2.5)
+                c.rrect(x0, y, x1, y + 18 * k, 6, fill="#d8aa80", outline="#8a603e", width=2.5)
         bunting(c, 40, ["#ffffff", "#ffd0dc"], sag=30)
-        c.soft_circle(320, 330, 160, alpha("#ffffff", 120), 60)
     elif n == 13:  # hero's room at night
         wall(c, 800, "#3c3a6a", "#2e2c5a", "stripes", alpha("#4a4880", 120), rnd)
         window(c, 360, 180, 580, 460, "night", rnd, frame="#8a88c8", curtain="#5a5aa8")
