@@ -219,9 +219,12 @@ def header():
     for x in range(10, 640, 28):
         c.circle(x, 12, 3.5, fill=alpha(WHITE, 120))
     # character name plate (left), player name plate (right)
-    c.poly(rrect_pts(10, 24, 324, 74, 25), fill=vgrad(24, 74, "#ff9cc0", "#ee5f98"), outline=INK, width=3)
+    # the game writes the names in white at 70 % opacity, so the plates are deep
+    c.poly(rrect_pts(10, 24, 324, 74, 25), fill=vgrad(24, 74, "#d8559a", "#a3327a"), outline=INK, width=3)
+    c.poly(rrect_pts(30, 28, 304, 38, 5), fill=alpha(WHITE, 60))
     heart(c, 28, 30, 12, fill="#ff6f9f", outline=INK, width=2, gloss=False)
-    c.poly(rrect_pts(398, 18, 630, 58, 20), fill=vgrad(18, 58, "#c9d6ff", "#8a9cf0"), outline=INK, width=3)
+    c.poly(rrect_pts(398, 18, 630, 58, 20), fill=vgrad(18, 58, "#7a86e0", "#4f58b8"), outline=INK, width=3)
+    c.poly(rrect_pts(414, 21, 614, 29, 4), fill=alpha(WHITE, 60))
     # heart tray hanging on the right (hearts at screen y 1022 = 114 here)
     c.poly(rrect_pts(396, 86, 628, 142, 26), fill=vgrad(86, 142, "#fff4f8", "#ffd6e6"), outline=INK, width=3)
     return c
@@ -234,7 +237,7 @@ def header_unmei():
     c.poly(pts, fill=vgrad(6, 68, "#fff1c9", "#ffd08a"), outline=INK, width=3)
     c.text(82, 26, "距离命运之日", 17, fill="#b4477a")
     c.text(82, 50, "还有", 17, fill="#b4477a")
-    c.poly(rrect_pts(166, 14, 258, 62, 20), fill=alpha("#ff6f9f", 235), outline=INK, width=2.5)
+    c.poly(rrect_pts(166, 14, 258, 62, 20), fill=vgrad(14, 62, "#d8559a", "#a3327a"), outline=INK, width=2.5)
     c.text(284, 38, "日", 24, fill="#b4477a")
     return c
 
