@@ -15,6 +15,9 @@ constexpr int kLineZ = 10006;
 constexpr int kMarkZ = 10007;
 constexpr float kPauseSeconds = 3.0f;
 constexpr float kFadeSeconds = 1.4f;
+// The line's box, lower-left corner at (70, 240). 210 high, so that its top line stays inside the
+// balloon (which spans y 230 to 470).
+constexpr eng::Size kLineBox{480, 210};
 
 void setLetterVisible(eng::Label& label, int index, bool visible) {
     if (eng::Node* letter = label.getLetter(index)) letter->setVisible(visible);
@@ -87,7 +90,7 @@ void Base::setUpSerif(std::vector<std::string> lines) {
     label->setAnchorPoint({0, 0});
     label->setPosition(70, 240);
     label->setLineHeight(44);
-    label->setDimensions(480, 250);
+    label->setDimensions(kLineBox.width, kLineBox.height);
     layer->addChild(label, kLineZ);
     serifLabel = label;
 

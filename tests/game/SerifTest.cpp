@@ -56,7 +56,8 @@ TEST_F(SerifTest, BalloonOfTheHomeScreen) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getParent(), layer.get());
     EXPECT_EQ(label->getBoundingBox().origin, eng::Vec2(70, 240));
-    EXPECT_EQ(label->getDimensions(), eng::Size(480, 250));
+    EXPECT_EQ(label->getDimensions(), eng::Size(480, 210));
+    EXPECT_LE(label->getBoundingBox().maxY(), balloon->getBoundingBox().maxY()) << "the text starts inside the balloon";
     EXPECT_EQ(label->getLocalZOrder(), 10006);
     EXPECT_EQ(label->font().size, 32);
     EXPECT_EQ(findLabel(s, "▼"), nullptr) << "the mark is the battle screen's";
