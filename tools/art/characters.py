@@ -711,12 +711,13 @@ def skirt(f, st):
             f.stroke(quad((hx + i * 20, 480), (hx + i * 40, 700), (hx + i * flare * 0.45, L)), alpha(shade(col, -0.25), 130), 2.2)
         if st.get("hem"):
             f.stroke(quad((hx - flare, L - 14), (hx, L + 4), (hx + flare, L - 14)), st["hem"], 8)
-    # belt / waist
+
+
+
+def belt(f, st):
+    hx = HC[0]
     if st.get("belt"):
-        f.poly(rrect_pts(hx - 60, 452, hx + 60, 476, 8), st["belt"], ln, 2.8)
-        if st.get("belt_bow"):
-            for sx in (-1, 1):
-                f.smooth([(hx + 40, 464), (hx + 40 + sx * 26, 448), (hx + 40 + sx * 28, 480)], st["belt"], ln, 2.5)
+        f.poly(rrect_pts(hx - 60, 452, hx + 60, 476, 8), st["belt"], LINE, 2.8)
 
 
 def wings(f, col="#ffffff"):
@@ -848,12 +849,14 @@ def draw_body(cid):
     hair_back(f, st, hair)
     arms(f, st, "back")
     legs(f, st)
-    if st.get("bottom") == "long":
+    if cid == 7:
+        # the hakama-like skirt is tied over the top; its belt hides the seam
         torso(f, st)
         skirt(f, st)
     else:
         skirt(f, st)
         torso(f, st)
+    belt(f, st)
     if st.get("paint"):
         for x, y, col in ((300, 520, "#ff6f9f"), (350, 560, "#5aa8ee"), (318, 600, "#ffd24a")):
             f.ellipse(x, y, 9, 7, col)

@@ -4,6 +4,7 @@ import os
 import backgrounds
 import characters
 import enemies
+import particles
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -129,6 +130,12 @@ def write_readme():
     mark = "## Every picture"
     text = text.split(mark)[0].rstrip() + "\n\n" + mark + "\n\n" + \
         "Sizes in pixels (= design units at scale 1). Positions are design units, origin at the lower left.\n\n" + \
-        "| file | size | where it is used |\n|---|---|---|\n" + "\n".join(inventory()) + "\n"
+        "| file | size | where it is used |\n|---|---|---|\n" + "\n".join(inventory()) + "\n\n" + \
+        "## Particle definitions\n\n`assets/Particles/NAME.plist`, keys as the engine reads them " + \
+        "(engine/ui/README.md); textures under `assets/Particles/`.\n\n" + \
+        "| name | texture | blend | duration | life | what |\n|---|---|---|---|---|---|\n" + \
+        "\n".join("| `%s` | `%s` | %s | %s | %s | %s |" % (n, d["texture"], d["blend"],
+                   "endless" if d["duration"] < 0 else "%g s" % d["duration"], "%g s" % d["life"], particles.USES[n])
+                   for n, d in particles.DEFS.items()) + "\n"
     with open(path, "w") as fh:
         fh.write(text)

@@ -128,6 +128,20 @@ DEFS = {
 }
 
 
+USES = {
+    "p_touch": "touch sparkle of the help and gallery screens (scale 0.3, short burst)",
+    "p_touch_heart2": "hearts popping where the girl is tapped",
+    "p_move_heart": "trail of the heart flying to the status bar",
+    "p_exp": "golden trail of the experience orb flying to the status bar",
+    "p_touch_enemy": "star burst of a tap on an item",
+    "p_light01": "endless glow rising around a fever item, moving with it",
+    "p_fever_enemy": "rainbow burst when a fever item is tapped",
+    "p_fever": "hearts drifting up over the whole field during fever time",
+    "p_youwin": "confetti fountain behind the level-up banner",
+    "p_change7": "sparkles flying out of the story's white flash",
+}
+
+
 def fmt(v):
     s = ("%.4f" % v).rstrip("0").rstrip(".")
     return s if s not in ("", "-0") else "0"
