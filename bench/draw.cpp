@@ -11,24 +11,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <unistd.h>
 
 namespace {
 
 using namespace eng;
-
-Picture makePicture(int w, int h, const std::function<Color4B(int, int)>& color) {
-    Picture p{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Color4B c = color(x, y);
-            uint8_t* px = &p.rgba[(size_t(y) * w + x) * 4];
-            px[0] = c.r, px[1] = c.g, px[2] = c.b, px[3] = c.a;
-        }
-    return p;
-}
 
 // A rounded tile (opaque middle, soft edge) and a soft dot for the particles.
 Color4B tile(int x, int y) {
@@ -67,8 +55,8 @@ struct BusyFrame {
         log::setLevel(log::Level::Warn);
         pictures = std::filesystem::temp_directory_path() / ("tapstory-bench-draw-" + std::to_string(::getpid()));
         std::filesystem::create_directories(pictures);
-        writePng(makePicture(64, 64, tile), (pictures / "tile.png").string());
-        writePng(makePicture(32, 32, dot), (pictures / "dot.png").string());
+        writePng(Picture::make(64, 64, tile), (pictures / "tile.png").string());
+        writePng(Picture::make(32, 32, dot), (pictures / "dot.png").string());
         SdlOptions o;
         o.offscreen = true;
         o.assets = TAPSTORY_ASSETS;

@@ -49,14 +49,7 @@ protected:
 
     // Writes a picture `name` of w x h whose pixel (x, y) (y down) is `color(x, y)`.
     void makePicture(const std::string& name, int w, int h, const std::function<Color4B(int, int)>& color) {
-        Picture p{w, h, std::vector<uint8_t>(size_t(w) * h * 4)};
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                Color4B c = color(x, y);
-                uint8_t* px = &p.rgba[(size_t(y) * w + x) * 4];
-                px[0] = c.r, px[1] = c.g, px[2] = c.b, px[3] = c.a;
-            }
-        ASSERT_TRUE(writePng(p, (pictures_ / name).string()));
+        ASSERT_TRUE(writePng(Picture::make(w, h, color), (pictures_ / name).string()));
     }
 
     Director& director() { return engine_->director(); }

@@ -8,6 +8,7 @@
 #include "engine/sdl.h"
 
 #include <SDL_image.h>
+#include <algorithm>
 
 namespace eng {
 
@@ -48,6 +49,18 @@ Color4B Picture::at(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
     const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
+}
+
+Picture Picture::make(int w, int h, const std::function<Color4B(int, int)>& colorAt) {
+    Picture p{std::max(0, w), std::max(0, h), {}};
+    p.rgba.resize(size_t(p.width) * p.height * 4);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const Color4B c = colorAt(x, y);
+            uint8_t* px = &p.rgba[(size_t(y) * p.width + x) * 4];
+            px[0] = c.r, px[1] = c.g, px[2] = c.b, px[3] = c.a;
+        }
+    return p;
 }
 
 std::optional<Picture> captureFrame() {

@@ -53,24 +53,19 @@ void InputTranslator::translate(const SDL_Event& e, const InputGeometry& g, std:
         mouseDown_ = false;
         touch(T::TouchUp, 0, {e.button.x * kx, e.button.y * ky}, g, out);
         break;
-    case SDL_FINGERDOWN: {
-        int id = nextTouchId_++;
-        touch(T::TouchDown, id, {e.tfinger.x * g.pixelWidth, e.tfinger.y * g.pixelHeight}, g, out);
-        fingers_[e.tfinger.fingerId] = {id, out.back().pos};
-        break;
-    }
-    case SDL_FINGERMOTION: {
-        auto it = fingers_.find(e.tfinger.fingerId);
-        if (it == fingers_.end()) break;
-        touch(T::TouchMove, it->second.first, {e.tfinger.x * g.pixelWidth, e.tfinger.y * g.pixelHeight}, g, out);
-        it->second.second = out.back().pos;
-        break;
-    }
+    case SDL_FINGERDOWN:
+        fingers_[e.tfinger.fingerId] = {nextTouchId_++, {}};
+        [[fallthrough]];
+    case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         auto it = fingers_.find(e.tfinger.fingerId);
-        if (it == fingers_.end()) break;
-        touch(T::TouchUp, it->second.first, {e.tfinger.x * g.pixelWidth, e.tfinger.y * g.pixelHeight}, g, out);
-        fingers_.erase(it);
+        if (it == fingers_.end()) break;  // a finger that went down before the window saw it
+        // Finger positions are fractions of the window.
+        const Vec2 pixel{e.tfinger.x * g.pixelWidth, e.tfinger.y * g.pixelHeight};
+        const T type = e.type == SDL_FINGERDOWN ? T::TouchDown : e.type == SDL_FINGERUP ? T::TouchUp : T::TouchMove;
+        touch(type, it->second.first, pixel, g, out);
+        it->second.second = out.back().pos;
+        if (type == T::TouchUp) fingers_.erase(it);
         break;
     }
     case SDL_TEXTINPUT: {

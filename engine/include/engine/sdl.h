@@ -7,6 +7,7 @@
 #include "engine/types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,8 @@ struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     Color4B at(int x, int y) const;
+    // A w x h picture whose pixel (x, y) (y down) is colorAt(x, y).
+    static Picture make(int w, int h, const std::function<Color4B(int x, int y)>& colorAt);
 };
 std::optional<Picture> captureFrame();
 // Writes the last drawn frame as PNG; false (and a log line) when that fails.
