@@ -237,7 +237,9 @@ TEST(RunnerBinaryTest, OffscreenShotsArePicturesOfTheFrameAtThatMoment) {
         EXPECT_EQ(word(16), 640);
         EXPECT_EQ(word(20), 1136);
     }
-    if (!later["texts"].empty()) EXPECT_NE(first, second) << "the later picture shows the screen's texts";
+    if (!later["texts"].empty()) {
+        EXPECT_NE(first, second) << "the later picture shows the screen's texts";
+    }
 }
 
 TEST(RunnerBinaryTest, HelpAndVersion) {
