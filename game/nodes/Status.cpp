@@ -165,7 +165,8 @@ void Status::setUpHeader() {
     auto countdown = Utility::getCommonLbl(16);
     countdown->setTextColor({0, 0, 0, 255});
     countdown->setHorizontalAlignment(eng::HAlign::Center);
-    countdown->setPosition(519, 1025);
+    // Just above the heart box of the header picture, clear of its border and of the name.
+    countdown->setPosition(519, 1042);
     countdown->setString("距离回复 " + Utility::getTimeFormat(180));
     countdown->setVisible(false);
     recoveryLabel = countdown.get();
