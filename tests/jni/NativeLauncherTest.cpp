@@ -5,6 +5,7 @@
 #include "../engine_services/test_support.h"
 #include "app/AppMain.h"
 #include "app/NativeLauncher.h"
+#include "data/CSVLoader.h"
 #include "data/PlayerData.h"
 #include "engine/engine.h"
 #include "engine/headless.h"
@@ -191,10 +192,11 @@ TEST_F(NativeLauncherTest, ManyCallsKeepNoLocalReferences) {
 // The background sequence of the game, with the bridge as the engine's host.
 class BackgroundThroughJavaTest : public NativeLauncherTest {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(TAPSTORY_JNI_DATA); }
+    void start(const std::string& assets) {
         NativeLauncherTest::SetUp();
         eng::HeadlessOptions o;
-        o.assets = TAPSTORY_JNI_DATA;
+        o.assets = assets;
         engine_ = eng::makeHeadlessEngine(o);
         engine_->setHost(std::make_unique<NativeLauncherHost>());
     }
@@ -242,6 +244,29 @@ TEST_F(BackgroundThroughJavaTest, InTheStoryCancelsThenSchedulesFour) {
     EXPECT_EQ(calls[3][1], u"想你了\U0001F338");
     EXPECT_EQ(calls[3][7], u"4");
     EXPECT_EQ(calls[4][1], u"三天没见了");
+}
+
+// The same trip to the background with the game's own tables: each reminder is one of the
+// shipped lines of its character and situation.
+class BackgroundWithShippedLinesTest : public BackgroundThroughJavaTest {
+protected:
+    void SetUp() override { start(TAPSTORY_DEFAULT_ASSETS); }
+};
+
+TEST_F(BackgroundWithShippedLinesTest, EveryReminderIsALineOfItsSituation) {
+    const auto calls = background(3);
+    ASSERT_EQ(calls.size(), 5u);
+    const int situations[] = {3, 3, 4, 5};
+    const CsvTable comments = CSVLoader::get("comments.csv");
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k + 1);
+        bool found = false;
+        for (const CsvRow& row : comments) {
+            found |= CSVLoader::cellInt(row, 1) == 3 && CSVLoader::cellInt(row, 2) == situations[k] &&
+                     u16(CSVLoader::cell(row, 4)) == calls[static_cast<std::size_t>(k) + 1][1];
+        }
+        EXPECT_TRUE(found);
+    }
 }
 
 } // namespace
