@@ -4,11 +4,11 @@ characters and the interface stand out in front of them."""
 import math
 import random
 
-from PIL import ImageFilter, Image, ImageEnhance
+from PIL import Image, ImageDraw, ImageFilter
 
-from artlib import (Canvas, Linear, Radial, alpha, catmull, ellipse_pts, heart_pts, hgrad, mix, quad, rgb,
-                    rrect_pts, save_jpg, save_png, shade, star_pts, transform, vgrad)
-from style import INK, WHITE, sparkle
+from artlib import (Canvas, alpha, catmull, heart_pts, mix, quad, rgb, rrect_pts, save_jpg, save_png, shade,
+                    star_pts, transform, vgrad)
+from style import WHITE, sparkle
 
 W, H = 640, 1136
 BG_SS = 2
@@ -155,9 +155,7 @@ def window(c, x0, y0, x1, y1, skyk, rnd, frame="#ffffff", curtain=None, arch=Fal
         sub = Canvas(int(x1 - x0), int(y1 - y0), ss=BG_SS)
         sky(sub, 0, 0, x1 - x0, y1 - y0, skyk, rnd)
         m = Image.new("L", sub.img.size, 0)
-        from PIL import ImageDraw
         ImageDraw.Draw(m).ellipse((0, 0, sub.img.width - 1, sub.img.height - 1), fill=255)
-        c.composite(sub.img, m, 0, 0) if False else None
         img = sub.img.copy()
         img.putalpha(m)
         c.img.alpha_composite(img, (int(x0 * BG_SS), int(y0 * BG_SS)))
@@ -765,8 +763,11 @@ def tree(c, x, y, s, leaf="#8fd89a", trunk="#b08060", blossom=None):
     for dx, dy, r in ((-50, -150, 60), (40, -160, 64), (0, -210, 70), (-20, -120, 50), (50, -110, 46)):
         c.circle(x + dx * s, y + dy * s, r * s, fill=leaf if not blossom else blossom, outline=shade(leaf if not blossom else blossom, -0.2), width=2)
     if blossom:
-        for _ in range(14):
-            pass
+        # a few lighter flowers on the crown
+        for k in range(14):
+            a = k * 2.4
+            rr = 30 + (k * 37) % 60
+            c.circle(x + rr * math.cos(a) * s, y - 160 * s + rr * 0.8 * math.sin(a) * s, 6 * s, fill="#fff0f6")
 
 
 def story_bg(n):

@@ -11,8 +11,10 @@ picture (same canvas) fits them; the other bodies carry their own face.
 """
 import math
 
-from artlib import (Canvas, Linear, Radial, alpha, catmull, ellipse_pts, heart_pts, mix, quad, rgb,
-                    rrect_pts, save_png, shade, star_pts, transform, tube, vgrad, hgrad, mirror, bezier)
+from PIL import Image, ImageChops, ImageFilter
+
+from artlib import (Canvas, Linear, alpha, catmull, ellipse_pts, heart_pts, mix, quad, rrect_pts, save_png,
+                    shade, star_pts, transform, tube)
 from style import INK, WHITE, sparkle
 
 CW, CH = 640, 1560
@@ -879,16 +881,13 @@ def draw_body(cid):
     if st.get("ghost"):
         # a spirit: slightly see-through and pale at the hem
         a = img.getchannel("A")
-        from PIL import Image
         fade = Image.linear_gradient("L").resize((CW, CH)).point(lambda v: 255 - int(v * 0.6))
-        from PIL import ImageChops
         img.putalpha(ImageChops.multiply(a, fade.point(lambda v: min(255, int(v * 1.1)))))
     return img
 
 
 def sticker_edge(img, width=5, colour=(255, 250, 252), strength=0.9):
     """A soft light rim around the whole figure, so she stands out on any room."""
-    from PIL import Image, ImageFilter
     a = img.getchannel("A").point(lambda v: 255 if v > 40 else 0)
     grown = a.filter(ImageFilter.MaxFilter(2 * width + 1)).filter(ImageFilter.GaussianBlur(1.2))
     rim = Image.new("RGBA", img.size, colour + (0,))

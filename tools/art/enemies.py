@@ -6,8 +6,8 @@ Each kind has three pictures of 200 x 200: 1 and 2 are the two idle poses the ba
 """
 import math
 
-from artlib import (Canvas, Linear, Radial, alpha, catmull, ellipse_pts, heart_pts, mix, quad, rrect_pts,
-                    save_png, shade, star_pts, transform, vgrad)
+from artlib import (Canvas, alpha, catmull, ellipse_pts, quad, rrect_pts, save_png, shade, star_pts,
+                    transform, vgrad)
 from style import INK, WHITE, sparkle
 
 S = 200
@@ -86,9 +86,9 @@ def draw(kind, pose):
     ink = INK
     cx, cy = 100, 110
     if pose == 2:
-        sx, sy, lift = 1.08, 0.9, 0
+        sx, sy = 1.08, 0.9
     else:
-        sx, sy, lift = 1.0, 1.0, 0
+        sx, sy = 1.0, 1.0
     # soft shadow
     c.glow(ellipse_pts(cx, 178, 56, 9, 30)[:-1], alpha("#3a1a38", 70), 5)
     pts, bottom = body_pts(kind, sx, sy, cx, cy - 6)

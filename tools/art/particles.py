@@ -6,7 +6,7 @@ pixels before the emitter's own scale (the touch sparkle is shown at 0.3, the fe
 import math
 import os
 
-from artlib import Canvas, alpha, catmull, ellipse_pts, heart_pts, save_png, star_pts
+from artlib import Canvas, alpha, catmull, heart_pts, save_png, star_pts
 import artlib
 
 TEX = {

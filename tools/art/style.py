@@ -5,8 +5,7 @@ light top and a deeper bottom, a white inner highlight, and a short solid drop b
 """
 import math
 
-from artlib import (Canvas, Linear, Radial, alpha, catmull, ellipse_pts, heart_pts, mix, rgb, rrect_pts,
-                    shade, star_pts, vgrad)
+from artlib import Linear, alpha, catmull, heart_pts, rrect_pts, shade, star_pts, vgrad
 
 INK = "#5b3557"        # outline ink: warm plum
 INK_SOFT = "#8a5a80"

@@ -10,8 +10,8 @@ import os
 from PIL import Image
 
 import artlib
-from artlib import Canvas, alpha, catmull, ellipse_pts, heart_pts, rrect_pts, save_png, shade, vgrad
-from style import INK, WHITE, LEMON, THEMES, caption, heart, panel, pill, sparkle, star
+from artlib import Canvas, alpha, catmull, rrect_pts, save_png, shade, vgrad
+from style import INK, WHITE, THEMES, heart, sparkle
 
 PW, PH = 560, 780
 

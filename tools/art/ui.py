@@ -1,10 +1,10 @@
 """Interface pictures: buttons, popups, headers, gauges, hearts, banners, the hand and the alpaca."""
 import math
 
-from artlib import (Canvas, Linear, Radial, alpha, catmull, ellipse_pts, heart_pts, hgrad, mix, quad, rgb,
-                    rrect_pts, save_png, shade, star_pts, transform, vgrad, mirror)
-from style import (BERRY, CREAM, GOLD, INK, INK_SOFT, LAV, LEMON, MINT, PINK, PINK_D, PLUM, ROSE, SKY, THEMES,
-                   WHITE, caption, heart, panel, pill, sparkle, star)
+from artlib import (Canvas, alpha, catmull, ellipse_pts, heart_pts, hgrad, mirror, quad, rrect_pts, save_png,
+                    shade, transform, vgrad)
+from style import (CREAM, INK, LEMON, PINK, PINK_D, SKY, THEMES, WHITE, caption, heart, panel, pill, sparkle,
+                   star)
 
 
 def both_states(name, w, h, draw):
