@@ -43,7 +43,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& o, SdlError* 
     if (o.offscreen) {
         // A software renderer on a plain surface: no video driver, no display, no X server.
         int w = o.width > 0 ? o.width : kDesignW, h = o.height > 0 ? o.height : kDesignH;
-        p->surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        // Opaque pixels: SDL's blitters skip the target's alpha, which a frame has no use for.
+        p->surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
         if (p->surface_) p->sdl_ = SDL_CreateSoftwareRenderer(p->surface_);
         if (!p->sdl_) {
             fail(error, 1, fmt::format("offscreen: cannot make a {} x {} surface: {}", w, h, SDL_GetError()));

@@ -97,9 +97,9 @@ bool SdlRenderer::prepareTarget() {
     int w = 0, h = 0, tw = 0, th = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &tw, &th);
-    if (!target_ || tw != w || th != h) {  // first frame, or the window was resized
+    if (!target_ || tw != w || th != h) {  // first frame, or the window was resized; opaque, as the frame is
         if (target_) SDL_DestroyTexture(target_);
-        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
     }
     return target_ && SDL_SetRenderTarget(renderer_, target_) == 0;
 }
