@@ -82,7 +82,10 @@ TEST_F(GameGlyphs, MetricsAreInDesignUnitsAndOutlinesKeepThePen) {
         EXPECT_NEAR(b.height, a.height + 6, 1.01) << uint32_t(c);
     }
     EXPECT_FALSE(p.glyph(plain, U' ').texture);  // blanks have no picture
-    EXPECT_FALSE(p.glyph(plain, U'\n').texture);
+    for (char32_t control : {U'\n', U'\r', U'\t'}) {  // and control characters take no room either
+        EXPECT_FALSE(p.glyph(plain, control).texture) << uint32_t(control);
+        EXPECT_EQ(p.advance(plain, control), 0) << uint32_t(control);
+    }
 }
 
 } // namespace

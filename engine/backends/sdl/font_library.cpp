@@ -79,7 +79,7 @@ FontLibrary::Face& FontLibrary::face(const FontSpec& f) {
 
 float FontLibrary::advance(const FontSpec& f, char32_t cp) {
     Face& fc = face(f);
-    if (cp == U'\n') return 0;
+    if (cp < 0x20) return 0;  // line breaks and other control characters take no room
     if (auto it = fc.advances.find(cp); it != fc.advances.end()) return it->second;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
     float a = f.size / 2;
@@ -106,7 +106,7 @@ void FontLibrary::prepareRaster(Face& face, const FontSpec& f, float pixelsPerUn
 
 Glyph FontLibrary::glyph(const FontSpec& f, char32_t cp, float pixelsPerUnit) {
     Face& fc = face(f);
-    if (cp == U'\n' || cp == U'\r') return {};
+    if (cp < 0x20) return {};  // nor have a picture
     prepareRaster(fc, f, pixelsPerUnit);
     if (auto it = fc.glyphs.find(cp); it != fc.glyphs.end()) return it->second;
     Glyph g = rasterise(fc, cp);
