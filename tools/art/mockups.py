@@ -112,7 +112,7 @@ def home(cid, face=6, serif="今天也来看我啦？$一起加油吧！", stami
     place(s, pic("Images/img_touch_gage_heart.png"), gx, gy - 154 + 1.25 * gauge)
     if serif:
         place(s, pic("Images/bg_comment.png"), 320, 350, sx=0.98, sy=1.2, opacity=200)
-        label(s, 70, 240, serif.replace("$", "\n"), 32, outline=(0, 0, 0), ow=2, width=480, box_h=250)
+        label(s, 70, 240, serif.replace("$", "\n"), 32, outline=(0, 0, 0), ow=2, width=480, box_h=210)
     return s
 
 
