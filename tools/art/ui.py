@@ -2,7 +2,7 @@
 import math
 
 from artlib import (Canvas, alpha, catmull, ellipse_pts, heart_pts, hgrad, mirror, quad, rrect_pts, save_png,
-                    shade, transform, vgrad)
+                    shade, transform, tube, vgrad)
 from style import (CREAM, INK, LEMON, PINK, PINK_D, SKY, THEMES, WHITE, caption, heart, panel, pill, sparkle,
                    star)
 
@@ -355,22 +355,27 @@ def navi_hand():
     """Pointing hand, pointing right (shown at half size)."""
     c = Canvas(170, 130)
     ink = INK
-    skin = vgrad(20, 120, "#fff1e6", "#ffd2bc")
-    # cuff
-    c.poly(rrect_pts(6, 44, 40, 112, 10), fill=vgrad(44, 112, "#ffb0cc", "#f0689c"), outline=ink, width=4)
-    # fist
-    fist = catmull([(36, 50), (70, 44), (96, 54), (104, 80), (96, 108), (66, 116), (38, 108)], True, 8)
-    c.poly(fist, fill=skin, outline=ink, width=4)
-    # index finger pointing right
-    finger = rrect_pts(78, 46, 162, 72, 13)
+    skin = vgrad(24, 120, "#fff3ea", "#ffd6c4")
+    shadow = alpha("#f0b8a8", 255)
+    # frilly cuff
+    c.poly(catmull([(8, 40), (34, 36), (40, 64), (34, 100), (8, 104), (2, 72)], True, 6),
+           fill=vgrad(36, 104, "#ffb6d0", "#f0689c"), outline=ink, width=4)
+    for y in (50, 66, 82, 98):
+        c.circle(37, y, 7, fill="#ffffff", outline=ink, width=2.5)
+    # palm and folded fingers
+    palm = catmull([(40, 50), (70, 42), (98, 50), (108, 78), (100, 108), (70, 116), (44, 108), (38, 80)], True, 8)
+    c.poly(palm, fill=skin, outline=ink, width=4)
+    for i, y in enumerate((74, 92)):
+        f = tube([(76, y), (104 - i * 3, y + 2)], [9, 9], 2)
+        c.poly(f, fill=skin, outline=ink, width=3.5)
+    # index finger, long and round-tipped, with a nail
+    finger = tube([(80, 56), (124, 54), (156, 56)], [13, 12, 11], 6)
     c.poly(finger, fill=skin, outline=ink, width=4)
-    c.poly(catmull([(80, 50), (100, 48), (96, 66), (80, 68)], True, 4), fill=skin)
-    # folded fingers
-    for i, y in enumerate((74, 90)):
-        c.poly(rrect_pts(74, y, 112 - i * 4, y + 17, 8.5), fill=skin, outline=ink, width=3.5)
-    # thumb
-    c.poly(catmull([(54, 58), (78, 56), (90, 64), (76, 72), (56, 70)], True, 6), fill=skin, outline=ink, width=3.5)
-    c.ellipse(140, 52, 10, 3.5, fill=alpha(WHITE, 170))
+    c.poly(catmull([(144, 49), (158, 51), (158, 60), (144, 61)], True, 4), fill=alpha("#ffffff", 200))
+    c.stroke(quad((110, 66), (116, 68), (122, 66)), shadow, 2.5)
+    # thumb over the folded fingers
+    c.poly(tube([(56, 70), (82, 68), (96, 74)], [10, 9, 8], 6), fill=skin, outline=ink, width=3.5)
+    c.ellipse(60, 96, 9, 5, fill=alpha("#ff9cb8", 120))
     return c
 
 
