@@ -773,19 +773,72 @@ def tree(c, x, y, s, leaf="#8fd89a", trunk="#b08060", blossom=None):
 def story_bg(n):
     rnd = random.Random(500 + n)
     c = new()
-    if n == 1:  # town street, morning
-        sky(c, 0, 0, W, 700, "morning", rnd)
-        buildings(c, 700, rnd, ["#ffd8c8", "#ffe8b8", "#d8e8ff", "#e8d8ff", "#ffd0dc"])
-        ground_strip(c, 700, "#d8d0d8")
-        c.poly([(200, 700), (440, 700), (760, H), (-120, H)], fill=vgrad(700, H, "#bcb4c4", "#a8a0b4"))
-        for i in range(6):
-            y = 720 + i * i * 14
-            c.rrect(314 - i * 3, y, 326 + i * 3, y + 10 + i * 4, 3, fill="#ffffff")
-        for x in (60, 580):
-            c.stroke([(x, 1000), (x, 540)], "#7a7090", 8)
-            c.circle(x, 530, 18, fill="#fff6c0", outline="#7a7090", width=3)
-        tree(c, 40, 820, 1.0)
-        tree(c, 620, 840, 1.1)
+    if n == 1:  # shopping street in the morning, the sea at its end
+        sky(c, 0, 0, W, 640, "morning", rnd)
+        # the sea glimpsed between the rows of shops
+        c.poly([(0, 560), (W, 560), (W, 640), (0, 640)], fill=vgrad(560, 640, "#7ac8f0", "#a8e0f8"))
+        for i in range(10):
+            x = rnd.uniform(180, 460)
+            c.stroke([(x, 580 + i * 6), (x + 24, 580 + i * 6)], alpha(WHITE, 170), 2)
+        c.poly([(0, 640), (W, 640), (W, H), (0, H)], fill=vgrad(640, H, "#e8dcd8", "#cfc4cc"))
+        # the street in perspective
+        c.poly([(250, 640), (390, 640), (700, H), (-60, H)], fill=vgrad(640, H, "#c8bcc8", "#b0a4b8"))
+        # paving stones
+        for i in range(12):
+            y = 650 + i * i * 3.4
+            c.stroke([(250 - (y - 640) * 0.62, y), (390 + (y - 640) * 0.62, y)], alpha("#ffffff", 90), 2)
+        for i in range(-6, 7):
+            c.stroke([(320 + i * 10, 640), (320 + i * 70, H)], alpha("#ffffff", 70), 2)
+        # two rows of shops, nearer ones taller and wider
+        shops = [("面包", "#ffe0a0", "#f0a040"), ("咖啡", "#d8b898", "#a0704a"), ("花店", "#ffb0c8", "#ff6f9f"),
+                 ("书店", "#b8e0ff", "#5a9ae0"), ("甜品", "#e0ccff", "#9a7ae0"), ("杂货", "#c8f0d8", "#4ab88a")]
+        for side in (-1, 1):
+            for k in range(3):
+                depth = 2 - k          # 0 = far
+                w_ = 70 + depth * 55
+                h_ = 300 + depth * 240
+                x_in = 320 + side * (70 + depth * 60)
+                x_out = x_in + side * w_
+                x0, x1 = min(x_in, x_out), max(x_in, x_out)
+                yb = 640 + depth * 150
+                wall_c, awn_c, sign_c = rnd.choice(["#fff4ea", "#ffeef2", "#f2f4ff", "#fff8e0"]), None, None
+                name, awn_c, sign_c = shops[(k * 2 + (side > 0)) % len(shops)]
+                c.rrect(x0, yb - h_, x1, yb, 6, fill=wall_c, outline="#c8b0b8", width=2.5)
+                for wy in range(int(yb - h_ + 20), int(yb - h_ * 0.45), int(26 + depth * 14)):
+                    c.rrect(x0 + w_ * 0.2, wy, x1 - w_ * 0.2, wy + 14 + depth * 8, 3, fill="#cfe6ff", outline="#a0b8d0", width=1.5)
+                # awning with stripes
+                ay = yb - h_ * 0.42
+                aw = [(x0 - 6, ay), (x1 + 6, ay), (x1 + 14, ay + 26 + depth * 8), (x0 - 14, ay + 26 + depth * 8)]
+                c.poly(aw, fill=awn_c, outline=shade(awn_c, -0.35), width=2)
+                for t in range(0, 8, 2):
+                    xa = x0 - 6 + (x1 - x0 + 12) * t / 8
+                    xb2 = x0 - 6 + (x1 - x0 + 12) * (t + 1) / 8
+                    c.poly([(xa, ay), (xb2, ay), (xb2 + (xb2 - 320) * 0.02, ay + 26 + depth * 8), (xa + (xa - 320) * 0.02, ay + 26 + depth * 8)],
+                           fill=alpha("#ffffff", 170))
+                # sign above the awning
+                sw = w_ * 0.7
+                c.rrect((x0 + x1) / 2 - sw / 2, ay - 34 - depth * 12, (x0 + x1) / 2 + sw / 2, ay - 6, 6, fill=sign_c,
+                        outline=shade(sign_c, -0.35), width=2)
+                c.text((x0 + x1) / 2, ay - 20 - depth * 6, name, 14 + depth * 8, fill="#ffffff")
+                # shop window and door
+                c.rrect(x0 + w_ * 0.12, ay + 40 + depth * 10, x1 - w_ * 0.12, yb - 6, 4, fill=alpha("#dff0ff", 235),
+                        outline="#a0b8d0", width=2)
+                if name == "花店":
+                    for q in range(6):
+                        fx = x0 + w_ * (0.15 + q * 0.13)
+                        c.rrect(fx - 10, yb - 24, fx + 10, yb, 3, fill="#b0d8e8", outline="#6a9ab8", width=1.5)
+                        for r_ in range(3):
+                            c.circle(fx - 6 + r_ * 6, yb - 30 - (r_ % 2) * 6, 6, fill=["#ff8fb8", "#ffe27a", "#ffffff"][r_])
+        # the street's banner across the road, with bunting
+        c.stroke(quad((40, 170), (320, 200), (600, 170)), "#8a7a90", 3)
+        c.poly(rrect_pts(190, 150, 450, 212, 24), fill=vgrad(150, 212, "#ff9cc0", "#e85a92"), outline="#8a3a60", width=3)
+        c.text(320, 181, "樱丘商店街", 30, fill="#ffffff", outline="#8a3a60", owidth=2)
+        bunting(c, 240, ["#ff9cc0", "#ffe27a", "#9fd3ff", "#a8f0d8"], sag=30)
+        # street lamps and the morning light
+        for x in (40, 600):
+            c.stroke([(x, 1060), (x, 620)], "#7a7090", 7)
+            c.circle(x, 610, 16, fill="#fff6c0", outline="#7a7090", width=3)
+        c.glow([(0, 0), (640, 0), (640, 500), (0, 500)], alpha("#fff8e0", 40), 40)
     elif n == 2:  # classroom after school
         c.fill(vgrad(0, H, "#ffe8d0", "#ffd8b8"))
         c.rrect(0, 0, W, 40, 0, fill="#f4e4d4")
@@ -1052,7 +1105,7 @@ def story_bg(n):
 
 
 STORY_PLACES = {
-    1: "街道（早晨的商店街，主角上学/上班的路）",
+    1: "商店街（早晨，花店、面包店、咖啡店，街尽头能看见海）",
     2: "教室（放学后的夕阳教室；画廊第1页也用它）",
     3: "咖啡店（温暖的店内，木桌和吊灯）",
     4: "公园（樱花盛开的白天，长椅）",
