@@ -1,0 +1,293 @@
+// The asset checks of the content lint: the names the game's code asks for, and for every asked-for
+// asset that it exists and decodes: pictures through the engine's own decoder, particle
+// definitions through the engine's parser (and their pictures), sounds as MP3 frame streams,
+// fonts through the font resolver, and the settings file through the settings reader.
+#include "app/LintSupport.h"
+
+#include "engine/engine.h"
+#include "engine/headless.h"
+#include "engine/particles.h"
+#include "engine/sdl.h"
+#include "engine/settings.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace lint {
+
+namespace {
+
+constexpr int kCharacters = 12;
+
+// ------------------------------------------------------------------ what the code asks for
+
+const char* const kFixedPictures[][2] = {
+    {"Images/bg_home.png", "the title background"},
+    {"Images/title.png", "the title"},
+    {"Images/bg_comment.png", "the speech balloon"},
+    {"Images/bg_popup.png", "the popup"},
+    {"Images/bg_popup_edit.png", "the name-entry popup"},
+    {"Images/bg_edit.png", "the edit box"},
+    {"Images/btn_common.png", "the popup buttons"},
+    {"Images/bg_header.png", "the status bar"},
+    {"Images/bg_header_unmei.png", "the destiny band"},
+    {"Images/img_statusbar_battle.png", "the status strip"},
+    {"Images/img_gage1.png", "the experience gauge"},
+    {"Images/img_heart_blank.png", "the empty stamina heart"},
+    {"Images/img_heart_small.png", "the stamina heart"},
+    {"Images/btn_menu.png", "the stage button"},
+    {"Images/btn_menu_active.png", "the pressed stage button"},
+    {"Images/bg_stage_select.png", "the bar under the stage button"},
+    {"Images/btn_menu_help.png", "the help button"},
+    {"Images/btn_menu_help_active.png", "the pressed help button"},
+    {"Images/btn_menu_story.png", "the gallery button"},
+    {"Images/btn_menu_story_active.png", "the pressed gallery button"},
+    {"Images/img_alpaca.png", "the alpaca"},
+    {"Images/img_touch_gage_title.png", "the touch gauge title"},
+    {"Images/img_touch_gage_bg.png", "the touch gauge"},
+    {"Images/img_touch_gage.png", "the touch gauge bar"},
+    {"Images/img_touch_gage_heart.png", "the touch gauge heart"},
+    {"Images/img_heart_big.png", "the big heart"},
+    {"Images/navi.png", "the pointing hand"},
+    {"Images/stage_select_2.png", "the stage panel"},
+    {"Images/btn_start.png", "the start button"},
+    {"Images/btn_start_active.png", "the pressed start button"},
+    {"Images/btn_cancel.png", "the cancel button"},
+    {"Images/btn_cancel_active.png", "the pressed cancel button"},
+    {"Images/img_fever_now.png", "the fever banner"},
+    {"Images/img_stage_clear.png", "the level-up banner"},
+    {"Images/img_fevertime_fin.png", "the end-of-fever banner"},
+    {"Images/img_gage_fever_bg.png", "the fever gauge"},
+    {"Images/img_gage_fever.png", "the fever gauge bar"},
+    {"Images/img_nextstory.png", "the next-story sign"},
+    {"Images/bg_story_label1.png", "the narrator's box"},
+    {"Images/bg_story_label2.png", "the hero's box"},
+    {"Images/bg_story_label3.png", "the heroines' box"},
+    {"Images/btn_skip.png", "the skip button"},
+    {"Images/bg_gallery.png", "the gallery background"},
+    {"Images/bg_gallery_btn.png", "the view-story button"},
+    {"Images/bg_gallery_btn_active.png", "the pressed view-story button"},
+    {"Images/header_gallery.png", "the gallery header"},
+    {"Images/btn_close.png", "the close button"},
+    {"Images/btn_close_active.png", "the pressed close button"},
+    {"Images/btn_tutorial_right.png", "the page arrow"},
+    {"Images/bg_help.png", "the help background"},
+    {"Images/bg_help_btn.png", "the help topics"},
+    {"Images/header_help.png", "the help header"},
+    {"Images/btn_bgm.png", "the music switch"},
+    {"Images/btn_bgm_active.png", "the music switch, off"},
+    {"Images/btn_se.png", "the sound switch"},
+    {"Images/btn_se_active.png", "the sound switch, off"},
+    {"Images/story/bg_02.jpg", "the gallery's room of character 1"},
+    {"Images/chara/img_22_body.png", "the gallery's body of character 1"},
+    {"Images/chara/img_face_1.png", "the face after a heart burst"},
+    {"Images/chara/img_face_6.png", "the face of heaven visitors and of the gallery"},
+};
+
+const char* const kParticles[] = {"p_touch", "p_touch_heart2", "p_move_heart", "p_exp", "p_touch_enemy",
+                                  "p_light01", "p_fever_enemy", "p_fever", "p_youwin", "p_change7"};
+
+const char* const kSounds[] = {"bgm_ms_01", "bgm_yamitori", "bgm_bko", "se_isogi", "se_btn_positive",
+                               "se_btn_negative", "se_talk_single", "se_change1", "se_atk5", "se_correct2",
+                               "se_button26", "se_puyon1", "se_sun", "se_jingle-yuuga", "se_correct3"};
+
+const char* const kFonts[] = {"fonts/rounded-mplus-1c-medium.ttf", "fonts/rounded-mplus-1c-heavy.ttf",
+                              "fonts/rounded-mplus-1m-bold.ttf"};
+
+const int kTutorialPages[][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {4, 1}, {5, 1}};
+
+// ------------------------------------------------------------------ decoding
+
+// Pictures decode through the platform of the current engine, or of an offscreen SDL engine made
+// for the lint when the first picture needs it: the same decoder the game uses. Without either,
+// only the header is read.
+class PictureDecoder {
+public:
+    // True when some picture could only be checked by its header.
+    bool checkedHeadersOnly() const { return headersOnly_; }
+    // Empty when it decodes; else why not.
+    std::string decode(const std::string& path, const std::vector<uint8_t>& bytes) {
+        int w = 0, h = 0;
+        if (!eng::readImageSize(bytes, w, h)) return "is not a PNG or JPEG picture";
+        start();
+        if (!engine_) headersOnly_ = true;
+        else if (!engine_->platform().loadTexture(path, bytes)) return "does not decode";
+        if (w <= 0 || h <= 0) return "has no pixels";
+        return {};
+    }
+
+private:
+    void start() {
+        if (started_) return;
+        started_ = true;
+        if (!eng::Engine::current()) {
+            eng::SdlOptions o;
+            o.offscreen = true;
+            o.audio = false;
+            own_ = eng::makeSdlEngine(o);
+        }
+        engine_ = eng::Engine::current();
+    }
+    bool started_ = false, headersOnly_ = false;
+    std::unique_ptr<eng::Engine> own_;
+    eng::Engine* engine_ = nullptr;
+};
+
+// What decoding a picture file said, remembered by the file's identity (its real path, size and
+// time) for the life of the process: repeated lints over the same files (the tests' copies link
+// the shipped pictures) read and decode each picture once. Nothing when the file is missing.
+std::optional<std::string> pictureVerdict(PictureDecoder& decoder, const std::string& full) {
+    static std::map<std::string, std::string> seen;
+    std::error_code ec;
+    const auto canonical = std::filesystem::canonical(full, ec);
+    if (ec) return std::nullopt;
+    const auto size = std::filesystem::file_size(canonical, ec);
+    const auto stamp = std::filesystem::last_write_time(canonical, ec).time_since_epoch().count();
+    const std::string key = canonical.string() + '|' + std::to_string(size) + '|' + std::to_string(stamp);
+    if (auto it = seen.find(key); it != seen.end()) return it->second;
+    const auto text = readFile(full);
+    if (!text) return std::nullopt;
+    return seen[key] = decoder.decode(full, std::vector<uint8_t>(text->begin(), text->end()));
+}
+
+// An MPEG audio layer III stream: an optional ID3v2 tag, frames back to back to the end, an
+// optional ID3v1 tag. Empty when it reads; else why not. `seconds` is its length.
+std::string readMp3(const std::vector<uint8_t>& b, double& seconds) {
+    size_t pos = 0, end = b.size();
+    if (end >= 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
+        const size_t size = (size_t(b[6] & 0x7f) << 21) | (size_t(b[7] & 0x7f) << 14) | (size_t(b[8] & 0x7f) << 7) |
+                            size_t(b[9] & 0x7f);
+        pos = 10 + size + ((b[5] & 0x10) ? 10 : 0);
+    }
+    if (end >= 128 && b[end - 128] == 'T' && b[end - 127] == 'A' && b[end - 126] == 'G') end -= 128;
+    static const int kRate1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static const int kRate2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    static const int kSampleRate[] = {44100, 48000, 32000};
+    int frames = 0;
+    seconds = 0;
+    while (pos < end) {
+        if (end - pos < 4) return "cut short after " + std::to_string(frames) + " frames";
+        const uint32_t h = (uint32_t(b[pos]) << 24) | (uint32_t(b[pos + 1]) << 16) | (uint32_t(b[pos + 2]) << 8) | b[pos + 3];
+        const int version = (h >> 19) & 3;  // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+        const int layer = (h >> 17) & 3;    // 1 layer III
+        const int rateIndex = (h >> 12) & 15;
+        const int srIndex = (h >> 10) & 3;
+        if ((h >> 21) != 0x7ff || version == 1 || layer != 1 || rateIndex == 0 || rateIndex == 15 || srIndex == 3)
+            return "not an MP3 stream at byte " + std::to_string(pos);
+        const bool mpeg1 = version == 3;
+        const int sampleRate = kSampleRate[srIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
+        const int bitRate = (mpeg1 ? kRate1 : kRate2)[rateIndex] * 1000;
+        const size_t length = size_t((mpeg1 ? 144 : 72) * bitRate / sampleRate) + ((h >> 9) & 1);
+        if (pos + length > end) return "cut short in frame " + std::to_string(frames + 1);
+        pos += length;
+        ++frames;
+        seconds += (mpeg1 ? 1152.0 : 576.0) / sampleRate;
+    }
+    if (frames == 0) return "holds no MP3 frames";
+    return {};
+}
+
+// The content of a requested asset; a missing one is reported and gives nothing.
+std::optional<std::string> readRequested(Report& report, const AssetRequest& r) {
+    auto text = readFile(report.full(r.path));
+    if (!text) report.error(r.file, r.line, r.path + " is missing (" + r.why + ")");
+    return text;
+}
+
+void checkPicture(Report& report, PictureDecoder& decoder, const AssetRequest& r) {
+    const auto verdict = pictureVerdict(decoder, report.full(r.path));
+    if (!verdict) report.error(r.file, r.line, r.path + " is missing (" + r.why + ")");
+    else if (!verdict->empty()) report.error(r.file, r.line, r.path + " " + *verdict + " (" + r.why + ")");
+}
+
+void checkSound(Report& report, const AssetRequest& r) {
+    const auto bytes = readRequested(report, r);
+    if (!bytes) return;
+    double seconds = 0;
+    const std::string why = readMp3(std::vector<uint8_t>(bytes->begin(), bytes->end()), seconds);
+    if (!why.empty()) report.error(r.file, r.line, r.path + " is " + why + " (" + r.why + ")");
+}
+
+void checkParticles(Report& report, PictureDecoder& decoder, const AssetRequest& r) {
+    const auto xml = readRequested(report, r);
+    if (!xml) return;
+    std::string error;
+    auto def = eng::parseParticleDefinition(*xml, &error);
+    if (!def) {
+        report.error(r.file, r.line, r.path + " does not read as a particle definition: " + error);
+        return;
+    }
+    if (def->texture.empty()) {
+        report.error(r.file, r.line, r.path + " names no particle picture");
+        return;
+    }
+    checkPicture(report, decoder, {def->texture, r.path, 1, "the picture of " + r.path});
+}
+
+void checkFont(Report& report, const AssetRequest& r) {
+    const std::string full = report.full(r.path);
+    if (!std::filesystem::exists(full)) {
+        report.error(r.file, r.line, r.path + " is missing (" + r.why + ")");
+        return;
+    }
+    const auto face = eng::resolveFontFace(full);
+    if (face.family.empty() || face.file != full)
+        report.error(r.file, r.line, r.path + " does not open as a font (" + r.why + ")");
+}
+
+void checkSettings(Report& report, const AssetRequest& r) {
+    const auto text = readRequested(report, r);
+    if (!text) return;
+    eng::Settings settings;
+    if (settings.mergeIni(*text, r.path)) return;
+    // The reader names the first bad line only in the log; find each one to report it in place.
+    const auto lines = CSVLoader::split(*text, "\n");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        eng::Settings one;
+        if (!one.mergeIni(lines[i] + "\n", r.path))
+            report.error(r.path, static_cast<int>(i) + 1, "this line of the settings does not read");
+    }
+}
+
+bool endsWith(const std::string& s, const char* tail) {
+    const std::string t(tail);
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+} // namespace
+
+void requestFixedAssets(Requests& requests) {
+    for (const auto& p : kFixedPictures) requests.fixed(p[0], p[1]);
+    for (int c = 0; c < kCharacters; ++c) {
+        requests.fixed(numbered("Images/bg_%02d_01.jpg", c), "the room of character " + std::to_string(c));
+        requests.fixed(numbered("Images/bg_battle%d.png", c), "the battle field of character " + std::to_string(c));
+        if (c <= 10) requests.fixed(numbered("Images/chara/img_%02d_body.png", c), "the body of character " + std::to_string(c));
+        for (int pose = 1; pose <= 3; ++pose)
+            requests.fixed(numbered("Images/img_enemy%d_%d.png", c, pose),
+                           "enemy picture " + std::to_string(pose) + " of stage " + std::to_string(c));
+    }
+    for (const auto& t : kTutorialPages)
+        requests.fixed(numbered("Images/tutorial_%d_%d.png", t[0], t[1]),
+                       "page " + std::to_string(t[1]) + " of tutorial " + std::to_string(t[0]));
+    for (const char* p : kParticles) requests.fixed(std::string("Particles/") + p + ".plist", "a particle effect");
+    for (const char* s : kSounds)
+        requests.fixed(std::string("Sounds/") + s + ".mp3", s[0] == 'b' || std::string(s) == "se_isogi" ? "music" : "a sound effect");
+    for (const char* f : kFonts) requests.fixed(f, "a font of the game's labels");
+    requests.fixed("settings.ini", "the shipped settings");
+}
+
+void checkAssets(Report& report, const Requests& requests) {
+    PictureDecoder decoder;
+    for (const AssetRequest& r : requests.all()) {
+        if (endsWith(r.path, ".png") || endsWith(r.path, ".jpg")) checkPicture(report, decoder, r);
+        else if (endsWith(r.path, ".plist")) checkParticles(report, decoder, r);
+        else if (endsWith(r.path, ".mp3")) checkSound(report, r);
+        else if (endsWith(r.path, ".ttf")) checkFont(report, r);
+        else if (endsWith(r.path, ".ini")) checkSettings(report, r);
+    }
+    if (decoder.checkedHeadersOnly())
+        report.warning("Images", 1, "no picture decoder could start: some pictures were checked by their headers only");
+}
+
+} // namespace lint
