@@ -139,6 +139,21 @@ void Node::reorderChild(Node* child, int localZ) {
     insertSorted(std::move(keep));
 }
 
+void Node::reorderChildren(std::span<Node* const> inOrder, int localZ) {
+    bool changed = false;
+    for (Node* child : inOrder) {
+        if (!child || child->parent_ != this) continue;
+        child->localZ_ = localZ;
+        child->arrival_ = nextArrival();
+        changed = true;
+    }
+    // Children are kept by z, then arrival; every arrival is unique, so the order is total.
+    if (changed)
+        std::sort(children_.begin(), children_.end(), [](const Ptr<Node>& a, const Ptr<Node>& b) {
+            return a->localZ_ != b->localZ_ ? a->localZ_ < b->localZ_ : a->arrival_ < b->arrival_;
+        });
+}
+
 void Node::setLocalZOrder(int z) {
     if (z == localZ_) return;
     if (parent_)

@@ -43,6 +43,35 @@ TEST_F(NodeTree, ChildrenSortByZThenArrivalAndReorderCountsAsArrival) {
     EXPECT_EQ(p->getChildByTag(42), nullptr);
 }
 
+TEST_F(NodeTree, ReorderingSeveralChildrenAtOnceIsReorderingEachInTurn) {
+    auto build = [] {
+        auto p = Node::create();
+        for (const char* n : {"a", "b", "c", "d", "e"})
+            p->addChild(named(n), 4);
+        p->addChild(named("low"), 0);
+        p->addChild(named("high"), 5);
+        return p;
+    };
+    auto oneByOne = build(), atOnce = build();
+    auto pick = [](Node& p, std::initializer_list<const char*> wanted) {
+        std::vector<Node*> out;
+        for (const char* w : wanted)
+            for (const auto& c : p.getChildren())
+                if (c->getName() == w) out.push_back(c.get());
+        return out;
+    };
+    for (Node* c : pick(*oneByOne, {"d", "b", "low"}))
+        oneByOne->reorderChild(c, 4);
+    auto stranger = named("stranger");
+    std::vector<Node*> order = pick(*atOnce, {"d", "b", "low"});
+    order.push_back(stranger.get());
+    order.push_back(nullptr);
+    atOnce->reorderChildren(order, 4);
+    EXPECT_EQ(names(*atOnce), names(*oneByOne));
+    EXPECT_EQ(names(*atOnce), (Names{"a", "c", "e", "d", "b", "low", "high"}));
+    EXPECT_EQ(stranger->getParent(), nullptr);
+}
+
 // A node that writes its name when drawn.
 class Marker : public Node {
 public:

@@ -4,6 +4,7 @@
 #include "engine/types.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
     std::vector<Node*> sortedChildren() const;
     // Gives the child a new z; it counts as a new arrival among its equals (drawn after them).
     void reorderChild(Node* child, int localZ);
+    // The same as reorderChild of each listed child in turn (the last listed ends up drawn last
+    // among its equals), in one sort of the children rather than one search each. Nodes that are
+    // not children of this node are skipped.
+    void reorderChildren(std::span<Node* const> inOrder, int localZ);
     // Same as the parent's reorderChild when the z changes; nothing when it stays.
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZ_; }
