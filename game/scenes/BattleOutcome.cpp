@@ -1,0 +1,165 @@
+// How a battle pays out and ends. Each defeated ordinary enemy sends an experience particle into
+// the status bar; each landing adds the experience and checks the target. Reaching it advances
+// the character (stored at once, before the banner ends) and the next tap opens the story. A
+// battle that ends without a level-up, after fever time or on a cleared field, closes with a
+// short speech whose last tap goes home.
+//
+// What is stored when: every landing saves the battle data; the level-up saves the evolution
+// data; fever closing saves the battle level (again in its closing speech); both closing
+// speeches store SAVED_KEY_BATTLE_WIN = -1.
+#include "core/SceneManager.h"
+#include "core/SoundManager.h"
+#include "data/AppData.h"
+#include "data/PlayerData.h"
+#include "engine/action.h"
+#include "engine/log.h"
+#include "engine/particles.h"
+#include "nodes/EnemyNode.h"
+#include "nodes/Status.h"
+#include "scenes/BattleScene.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+constexpr int kExpParticleZ = 30;
+constexpr int kYouWinZ = 3;
+constexpr int kNextStoryZ = 26;
+constexpr eng::Vec2 kExpTarget{530, 1050}; // the status bar's experience gauge
+constexpr int kNeedExpColumn = 7;
+// After the last character the story begins again with the first one's target.
+constexpr int kWrappedCharaId = 12;
+
+} // namespace
+
+void BattleScene::appendBannerShake(std::vector<eng::Ptr<eng::Action>>& steps) {
+    constexpr eng::Vec2 moves[] = {{5, 5}, {-5, -5}, {-5, -5}, {5, 5}, {5, -5}, {-5, 5}, {-5, 5}, {5, -5}};
+    for (eng::Vec2 m : moves)
+        steps.push_back(eng::act::moveBy(0.025f, m));
+}
+
+void BattleScene::expEffect(eng::Vec2 position, int exp) {
+    ++remainDelNorma;
+    auto particle = eng::ParticleSystem::create("Particles/p_exp.plist");
+    particle->setPosition(position);
+    particle->setScale(1.0f);
+    particle->setLife(0.5f);
+    particle->setEmissionRate(100);
+    addChild(particle, kExpParticleZ);
+
+    eng::ParticleSystem* raw = particle.get();
+    particle->runAction(eng::act::sequence(
+        {eng::act::moveTo(1, kExpTarget), eng::act::call([this, raw, exp] { landExp(*raw, exp); })}));
+}
+
+void BattleScene::landExp(eng::ParticleSystem& particle, int exp) {
+    SoundManager::playSE("se_button26");
+    particle.removeFromParent();
+    PlayerData* pd = PlayerData::getInstance();
+    if (isLevelUp) {
+        // Nothing carries over into the new character, and the check is not run again.
+        pd->exp = 0;
+        PlayerData::saveBattleData();
+        return;
+    }
+    pd->exp += (clearTimes + 1) * exp;
+    PlayerData::saveBattleData();
+    if (auto bar = statusBar.lock()) bar->setProgressBar();
+    --remainDelNorma;
+    checkLevelUp();
+}
+
+void BattleScene::checkLevelUp() {
+    eng::log::info("checkLevelUp remainDelNorma:{}", remainDelNorma);
+    const PlayerData* pd = PlayerData::getInstance();
+    if (pd->exp >= pd->needExp) {
+        SoundManager::playSE("se_correct3");
+        SoundManager::pauseBGM();
+        canTouch = false;
+        isLevelUp = true;
+        if (auto bar = statusBar.lock()) bar->setIsEnabled(false);
+        unscheduleUpdate();
+        auto banner = feverNowImage.lock();
+        if (feverTimer < 1 || !banner) {
+            goToStoryScene(0);
+            return;
+        }
+        // Fever time is running: its banner shrinks away and the gauge goes first.
+        using namespace eng::act;
+        eng::Weak<eng::Sprite> weak = banner;
+        banner->runAction(sequence({scaleTo(1.1f, 0, 0), call([this, weak] {
+                                        if (auto b = weak.lock()) {
+                                            b->stopAllActions();
+                                            b->removeFromParent();
+                                        }
+                                        if (auto gauge = feverGauge.lock()) gauge->removeFromParent();
+                                        goToStoryScene(0);
+                                    })}));
+        return;
+    }
+    if (enemies.empty() && remainDelNorma <= 0 && !hadFever) {
+        canTouch = true;
+        spawnInterval = NO_MORE_SPAWNS;
+        isStatusEnabled = false;
+        showClosingSerif(false);
+    }
+}
+
+void BattleScene::goToStoryScene(float /*dt*/) {
+    using namespace eng::act;
+    if (auto banner = stageClearImage.lock()) {
+        banner->setScale(0.01f);
+        banner->setOpacity(255);
+        std::vector<eng::Ptr<eng::Action>> steps = {scaleTo(0.6f, 2)};
+        appendBannerShake(steps);
+        steps.push_back(scaleTo(0.2f, 1));
+        steps.push_back(call([this] {
+            const float w = visibleSize.width, h = visibleSize.height;
+            auto particle = eng::ParticleSystem::create("Particles/p_youwin.plist");
+            particle->setPosition(w / 2, h / 2);
+            particle->setScale(1.0f);
+            particle->setEmissionRate(500);
+            particle->setDuration(-1);
+            particle->setLife(1);
+            youWinParticle = particle;
+            addChild(particle, kYouWinZ);
+
+            auto next = eng::Sprite::create("Images/img_nextstory.png");
+            next->setPosition(w / 2, 750);
+            next->runAction(repeatForever(easeOut(sequence({fadeIn(1.5f), fadeOut(1)}), 3)));
+            addChild(next, kNextStoryZ);
+
+            goStoryOnTap = true;
+            canTouch = true;
+        }));
+        banner->runAction(sequence(std::move(steps)));
+    }
+
+    // The new character's progress is stored now, not when the banner ends: leaving the game
+    // during the banner keeps the level-up.
+    PlayerData* pd = PlayerData::getInstance();
+    ++pd->charaId;
+    const int row = pd->charaId == kWrappedCharaId ? 0 : pd->charaId;
+    pd->needExp =
+        CSVLoader::cellInt(CSVLoader::row(enemyTable, static_cast<std::size_t>(row)), kNeedExpColumn);
+    ++pd->storyId;
+    pd->exp = 0;
+    pd->battleLv = 1;
+    pd->enemyCount = enemyBornMaxCount;
+    PlayerData::saveEvolveData();
+}
+
+void BattleScene::showClosingSerif(bool afterFever) {
+    // A battle ends one way: one that levelled up goes on to the story, not home.
+    if (isLevelUp) return;
+    PlayerData* pd = PlayerData::getInstance();
+    if (afterFever) {
+        pd->enemyCount = enemyBornMaxCount;
+        PlayerData::saveBattleLv();
+        canTouch = true;
+    }
+    AppData::setInt(SAVED_KEY_BATTLE_WIN, -1);
+    showSerif({"呼，弄到了不少呢。", fmt::format("好，我们先返回{}那里吧！", pd->charaBName)});
+    SoundManager::playSE("se_btn_negative");
+    SceneManager::showFullBanner();
+}
