@@ -1,5 +1,6 @@
 // tapstory: the game in a window, or played from a script without one.
 #include "app/DesktopHost.h"
+#include "app/Lint.h"
 #include "runner/Launch.h"
 
 #include "engine/application.h"
@@ -10,11 +11,6 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
-
-#if __has_include("app/Lint.h")
-#include "app/Lint.h"
-#define TAPSTORY_HAS_LINT 1
-#endif
 
 namespace {
 
@@ -76,10 +72,8 @@ option or script line (its number is said), 3 press found no such text.)");
     cli.add_option("--script", script, "Script file, or - for standard input (the default with --headless)")
         ->needs(headlessOpt);
     cli.add_flag("--reminders", reminders, "List the pending reminders of the save folder and exit");
-#ifdef TAPSTORY_HAS_LINT
     bool lint = false;
     cli.add_flag("--lint", lint, "Check the assets (tables, pictures, sounds, settings) and exit");
-#endif
     cli.add_flag("--stats", stats, "Print the window's frame times at exit")->excludes(headlessOpt);
 
     try {
@@ -97,9 +91,7 @@ option or script line (its number is said), 3 press found no such text.)");
     if (seedOpt->count() > 0) options.seed = seed;
     options.clock = clock;
 
-#ifdef TAPSTORY_HAS_LINT
     if (lint) return runLint(options.assets, std::cout);
-#endif
     if (reminders) {
         DesktopHost::print(windowSaveFolder(options), static_cast<double>(std::time(nullptr)), std::cout);
         return 0;

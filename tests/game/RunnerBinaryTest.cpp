@@ -247,7 +247,7 @@ TEST(RunnerBinaryTest, HelpAndVersion) {
     const std::string text = help.readAll();
     EXPECT_EQ(help.wait(), 0);
     for (const char* option : {"--headless", "--offscreen", "--save-dir", "--assets", "--platform", "--seed",
-                               "--clock", "--script", "--reminders", "--version"}) {
+                               "--clock", "--script", "--reminders", "--lint", "--stats", "--version"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
     GameProcess version({"--version"});
