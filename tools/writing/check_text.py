@@ -18,7 +18,7 @@ STORY_BOX = (14, 4)        # story line: size 34 in 500 units, line height 50
 NARRATION_BOX = (11, 4)    # narration on black: size 50 across 640 units, no wrapping
 BALLOON_BOX = (14, 3)      # home speech balloon: size 32 in 480 units
 NOTIFICATION_WIDTH = 20    # reminder notification: one line, no breaks
-STAGE_NAME_WIDTH = 7       # stage panel title: size 80 across 640 units
+STAGE_NAME_WIDTH = 6       # stage panel title: size 80 inside the 560-unit panel
 
 REMINDER_SITUATIONS = {3, 4, 5}
 
