@@ -1,0 +1,303 @@
+// The gallery: its layout and eleven pages, the silhouettes of characters not reached, the lock
+// of their stories, the arrows, the page it opens on, the sparkle of every touch (swipes
+// included), the close button and a replay that comes back to its page.
+#include "StoryTestSupport.h"
+#include "engine/particles.h"
+#include "engine/store.h"
+#include "scenes/Gallery.h"
+
+#include <climits>
+
+namespace {
+
+using namespace story_test;
+using game_test::LogCapture;
+
+class GalleryTest : public StoryTest {
+protected:
+    Gallery* openGallery(int page = 0) {
+        player().selectedGalleryIds = page;
+        Gallery* g = run(Gallery::create());
+        frames(30); // the slide to the page
+        return g;
+    }
+    eng::ui::PageView* pages(Gallery* g) { return g->pageView.lock().get(); }
+    eng::ui::Button* next(Gallery* g) { return g->nextButton.lock().get(); }
+    eng::ui::Button* prev(Gallery* g) { return g->prevButton.lock().get(); }
+    // The picture of page `page` at local z `z` (room 3, body 4, face 5, alpaca 6), or null.
+    eng::Sprite* picture(Gallery* g, int page, int z) {
+        for (const auto& c : pages(g)->getPage(page)->getChildren())
+            if (c->getLocalZOrder() == z) return dynamic_cast<eng::Sprite*>(c.get());
+        return nullptr;
+    }
+    eng::MenuItemImage* viewStory(Gallery* g) {
+        std::vector<eng::MenuItemImage*> items;
+        collect(g, items);
+        for (auto* item : items)
+            if (item->normalImage()->getTexturePath() == "Images/bg_gallery_btn.png") return item;
+        return nullptr;
+    }
+    // Presses an arrow (the page turns as it goes down) and lets it go.
+    void pressArrow(eng::Node* arrow) {
+        ASSERT_NE(arrow, nullptr);
+        tap(arrow);
+        frames(30);
+    }
+    int sparkles(Gallery* g) {
+        int n = 0;
+        for (const auto& c : g->getChildren())
+            if (dynamic_cast<eng::ParticleSystem*>(c.get()) && c->getLocalZOrder() == INT_MAX) ++n;
+        return n;
+    }
+    void progress(int charaId, int storyId, bool gameClear) {
+        player().charaId = charaId;
+        player().storyId = storyId;
+        player().gameClear = gameClear;
+    }
+};
+
+TEST_F(GalleryTest, LayoutAndTheElevenPages) {
+    Gallery* g = openGallery();
+    auto* bg = dynamic_cast<eng::Sprite*>(g->getChildren().front().get());
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->getTexturePath(), "Images/bg_gallery.png");
+    EXPECT_EQ(bg->getAnchorPoint(), eng::Vec2(0.5f, 1));
+    EXPECT_EQ(bg->getPosition(), eng::Vec2(320, 1136));
+
+    eng::ui::PageView* pv = pages(g);
+    ASSERT_NE(pv, nullptr);
+    EXPECT_EQ(pv->getLocalZOrder(), 2);
+    EXPECT_EQ(pv->getContentSize(), eng::Size(640, 1136));
+    EXPECT_TRUE(pv->isTouchEnabled());
+    EXPECT_EQ(pv->getCustomScrollThreshold(), 50);
+    ASSERT_EQ(pv->pageCount(), 11u);
+    for (int i = 0; i < 11; ++i) {
+        SCOPED_TRACE(testing::Message() << "page " << i);
+        eng::Sprite* room = picture(g, i, 3);
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(room->getTexturePath(), i == 1 ? "Images/story/bg_02.jpg" : fmt::format("Images/bg_{:02d}_01.jpg", i));
+        EXPECT_EQ(room->getAnchorPoint(), eng::Vec2(0, 0));
+        EXPECT_EQ(room->getPosition(), eng::Vec2(0, 0));
+        eng::Sprite* body = picture(g, i, 4);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->getTexturePath(),
+                  i == 1 ? "Images/chara/img_22_body.png" : fmt::format("Images/chara/img_{:02d}_body.png", i));
+        EXPECT_EQ(body->getPosition(), eng::Vec2(320, 550));
+        EXPECT_EQ(body->getScale(), 0.6f);
+        eng::Sprite* face = picture(g, i, 5);
+        EXPECT_EQ(face != nullptr, i >= 3 && i <= 8);
+        if (face) {
+            EXPECT_EQ(face->getTexturePath(), "Images/chara/img_face_6.png");
+            EXPECT_EQ(face->getPosition(), eng::Vec2(320, 550));
+        }
+        eng::Sprite* alpaca = picture(g, i, 6);
+        EXPECT_EQ(alpaca != nullptr, i >= 5 && i <= 9);
+        if (alpaca) {
+            EXPECT_EQ(alpaca->getScale(), 1.5f);
+            EXPECT_EQ(alpaca->getPosition(), i <= 6 ? eng::Vec2(540, 854) : eng::Vec2(664, 688));
+        }
+    }
+
+    ASSERT_NE(next(g), nullptr);
+    EXPECT_EQ(next(g)->getTag(), Gallery::NEXT_TAG);
+    EXPECT_EQ(next(g)->getLocalZOrder(), 9);
+    EXPECT_EQ(next(g)->getPosition(), eng::Vec2(540, 568));
+    ASSERT_NE(prev(g), nullptr);
+    EXPECT_EQ(prev(g)->getTag(), Gallery::PREV_TAG);
+    EXPECT_EQ(prev(g)->getLocalZOrder(), 10);
+    EXPECT_EQ(prev(g)->getScaleX(), -1.0f) << "the right arrow mirrored";
+    EXPECT_EQ(prev(g)->getPosition(), eng::Vec2(100, 568));
+
+    eng::Label* caption = findLabel(g, "查看故事");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getPosition(), eng::Vec2(320, 240));
+    ASSERT_NE(viewStory(g), nullptr);
+    EXPECT_EQ(viewStory(g)->getParent()->getPosition(), eng::Vec2(320, 235));
+    eng::Node* close = g->getChildByTag(200);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->getLocalZOrder(), 12);
+    EXPECT_EQ(close->getPosition(), eng::Vec2(320, 145));
+    ASSERT_NE(close->getChildByTag(Gallery::CLOSE_ITEM_TAG), nullptr);
+}
+
+struct SilhouetteCase {
+    const char* name;
+    int charaId, storyId;
+    bool gameClear;
+    std::vector<int> blackFigures, blackAlpacas;
+};
+
+TEST_F(GalleryTest, CharactersNotReachedAreSilhouettes) {
+    const SilhouetteCase cases[] = {
+        {"a new player", 0, 0, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {5, 6, 7, 8, 9}},
+        {"character 4 in story 5", 4, 5, false, {5, 6, 7, 8, 9, 10}, {6, 7, 8, 9}},
+        {"after a clear", 0, 0, true, {}, {}},
+    };
+    for (const SilhouetteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        progress(c.charaId, c.storyId, c.gameClear);
+        Gallery* g = openGallery();
+        std::vector<int> figures, alpacas;
+        for (int i = 0; i < 11; ++i) {
+            const bool body = picture(g, i, 4)->getColor() == eng::Color3B::black();
+            if (eng::Sprite* face = picture(g, i, 5)) {
+                EXPECT_EQ(face->getColor() == eng::Color3B::black(), body) << "the face goes with the body, page " << i;
+            }
+            if (body) figures.push_back(i);
+            if (eng::Sprite* alpaca = picture(g, i, 6); alpaca && alpaca->getColor() == eng::Color3B::black())
+                alpacas.push_back(i);
+        }
+        EXPECT_EQ(figures, c.blackFigures);
+        EXPECT_EQ(alpacas, c.blackAlpacas);
+        EXPECT_EQ(dump(g)["silhouettes"], nlohmann::json(c.blackFigures));
+    }
+}
+
+TEST_F(GalleryTest, OnlyReachedCharactersStoriesOpen) {
+    progress(1, 1, true); // a clear shows every picture but opens no story early
+    Gallery* g = openGallery();
+    EXPECT_EQ(dump(g)["locked"], (nlohmann::json{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    pressArrow(next(g));
+    pressArrow(next(g));
+    ASSERT_EQ(pages(g)->getCurrentPageIndex(), 2);
+    LogCapture log;
+    effects();
+    tap(viewStory(g));
+    EXPECT_EQ(effects(), std::vector<std::string>{"se_btn_positive"});
+    EXPECT_EQ(log.count("tag:2"), 1);
+    nlohmann::json popup = dump(g).value("popup", nlohmann::json());
+    ASSERT_TRUE(popup.is_object());
+    EXPECT_EQ(popup["message"], "这个故事还没有被解放");
+    EXPECT_EQ(popup["buttons"], (nlohmann::json{"OK"}));
+    EXPECT_EQ(nowScene(), 0);
+    tapPopup(g, Base::POPUP_POSITIVE_TAG);
+    EXPECT_FALSE(g->isPopup);
+
+    pressArrow(prev(g));
+    tap(viewStory(g));
+    EXPECT_FALSE(g->isPopup);
+    EXPECT_EQ(nowScene(), SM::SCENE_STORY);
+    EXPECT_EQ(agoScene(), SM::SCENE_GALLERY);
+    EXPECT_EQ(store().getInt(SAVED_KEY_SELECTED_GALLERY_IDs), 1) << "the chapter to replay, saved";
+}
+
+TEST_F(GalleryTest, TheArrowsTurnThePageAsTheyArePressedAndHideAtTheEnds) {
+    Gallery* g = openGallery();
+    EXPECT_FALSE(prev(g)->isVisible()) << "page 0 has nothing before it";
+    EXPECT_TRUE(next(g)->isVisible());
+    effects();
+    touch(eng::InputEvent::Type::TouchDown, centre(next(g)));
+    frames(1);
+    EXPECT_EQ(pages(g)->getCurrentPageIndex(), 1) << "on the press";
+    EXPECT_EQ(next(g)->getColor(), eng::Color3B(40, 40, 40));
+    EXPECT_TRUE(prev(g)->isVisible());
+    EXPECT_EQ(effects(), std::vector<std::string>{"se_btn_positive"});
+    LogCapture log;
+    touch(eng::InputEvent::Type::TouchUp, centre(next(g)));
+    frames(1);
+    EXPECT_EQ(next(g)->getColor(), eng::Color3B::white());
+    EXPECT_EQ(log.count("TouchEventType::ENDED"), 1);
+
+    for (int page = 2; page <= 9; ++page) pressArrow(next(g));
+    ASSERT_EQ(pages(g)->getCurrentPageIndex(), 9);
+    EXPECT_TRUE(next(g)->isVisible());
+    pressArrow(next(g));
+    EXPECT_EQ(pages(g)->getCurrentPageIndex(), 10);
+    EXPECT_FALSE(next(g)->isVisible()) << "page 10 is the last";
+    pressArrow(prev(g));
+    EXPECT_EQ(pages(g)->getCurrentPageIndex(), 9);
+    EXPECT_TRUE(next(g)->isVisible());
+    nlohmann::json d = dump(g);
+    EXPECT_EQ(d["page"], 9);
+    EXPECT_EQ(d["prevVisible"], true);
+    EXPECT_EQ(d["nextVisible"], true);
+}
+
+struct OpenCase {
+    int selected;
+    int page;
+    bool prevVisible, nextVisible;
+};
+
+TEST_F(GalleryTest, OpensOnThePageOfTheReplayedChapter) {
+    const OpenCase cases[] = {{0, 0, false, true}, {4, 4, true, true}, {10, 10, true, false}, {11, 10, true, false}};
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "selectedGalleryIds " << c.selected);
+        Gallery* g = openGallery(c.selected);
+        const nlohmann::json d = dump(g);
+        EXPECT_EQ(d["page"], c.page);
+        EXPECT_EQ(d["prevVisible"], c.prevVisible);
+        EXPECT_EQ(d["nextVisible"], c.nextVisible);
+        EXPECT_EQ(pages(g)->getScrollOffset(), -640.0f * static_cast<float>(c.page)) << "slid there";
+        EXPECT_EQ(player().selectedGalleryIds, 0);
+        EXPECT_EQ(store().getInt(SAVED_KEY_SELECTED_GALLERY_IDs), 0) << "saved";
+    }
+}
+
+TEST_F(GalleryTest, EveryTouchSparklesSwipesIncluded) {
+    Gallery* g = openGallery(4);
+    swipe({320, 700}, -200); // a down, four moves and an up
+    EXPECT_EQ(sparkles(g), 5) << "one where it went down and one for each move";
+    frames(30);
+    EXPECT_EQ(pages(g)->getCurrentPageIndex(), 5) << "the page view still gets the swipe";
+    EXPECT_TRUE(prev(g)->isVisible()) << "a swipe leaves the arrows as they were";
+    swipe({320, 700}, 200);
+    frames(30);
+    EXPECT_EQ(pages(g)->getCurrentPageIndex(), 4);
+
+    frames(120); // the sparkles are gone
+    EXPECT_EQ(sparkles(g), 0);
+    tap(next(g));
+    EXPECT_EQ(sparkles(g), 1) << "on the arrows too";
+    EXPECT_EQ(pages(g)->getCurrentPageIndex(), 5);
+    tap(viewStory(g));
+    EXPECT_EQ(sparkles(g), 2) << "and on the menus";
+}
+
+TEST_F(GalleryTest, TheSparkleListenerLeavesWithTheScreen) {
+    runRecording();
+    const std::size_t without = director().touches().listenerCount();
+    openGallery();
+    EXPECT_GT(director().touches().listenerCount(), without);
+    director().replaceScene(Base::wrapInScene(eng::make<game_test::RecordingScreen>()));
+    frames(2);
+    EXPECT_EQ(director().touches().listenerCount(), without);
+    tap(eng::Vec2{320, 700}); // reaches nothing of the gallery
+}
+
+TEST_F(GalleryTest, CloseGoesHome) {
+    Gallery* g = openGallery();
+    effects();
+    tap(g->getChildByTag(200)->getChildByTag(Gallery::CLOSE_ITEM_TAG));
+    EXPECT_EQ(effects(), std::vector<std::string>{"se_btn_negative"});
+    EXPECT_EQ(nowScene(), SM::SCENE_MAIN);
+    EXPECT_EQ(agoScene(), SM::SCENE_GALLERY);
+}
+
+TEST_F(GalleryTest, AReplayComesBackToItsPage) {
+    useStory({{4, 1, 0, 0, 0, "第四章"}});
+    progress(4, 4, false);
+    Gallery* g = openGallery();
+    for (int i = 0; i < 4; ++i) pressArrow(next(g));
+    tap(viewStory(g));
+    frames(60);
+    auto* story = dynamic_cast<StoryScene*>(Base::screenOf(director().getRunningScene()));
+    ASSERT_NE(story, nullptr);
+    EXPECT_TRUE(story->isGalleryReplay());
+    EXPECT_EQ(story->chapterId(), 4);
+    EXPECT_EQ(dump(story)["skip"], true);
+    frames(StoryScene::START_DELAY_FRAMES);
+    tapStory();
+    tapStory();
+    EXPECT_EQ(nowScene(), SM::SCENE_GALLERY);
+    frames(4 * 60 + 1);
+    auto* back = dynamic_cast<Gallery*>(Base::screenOf(director().getRunningScene()));
+    ASSERT_NE(back, nullptr);
+    frames(30);
+    EXPECT_EQ(pages(back)->getCurrentPageIndex(), 4);
+    EXPECT_TRUE(prev(back)->isVisible());
+    EXPECT_TRUE(next(back)->isVisible());
+    EXPECT_EQ(player().selectedGalleryIds, 0);
+}
+
+} // namespace
