@@ -27,9 +27,10 @@ public:
     void getSize();
 
     // --- popups ---
-    // Builds and shows the popup described by `params` (the object is not kept). The event names
-    // go to PlayerData's popupPositiveEvent / popupNegativeEvent. A button closes the popup first
-    // and then delivers its event name to eventFromView, so a handler may open the next popup.
+    // Builds and shows the popup described by `params` (the object is not kept); a popup still
+    // open is replaced. The event names go to PlayerData's popupPositiveEvent /
+    // popupNegativeEvent. A button closes the popup first and then delivers its event name to
+    // eventFromView, so a handler may open the next popup. Nothing beneath it hears a touch.
     void showPopup(PopupParams* params);
     void showPopup(const eng::Ptr<PopupParams>& params) { showPopup(params.get()); }
     // Removes the open popup, if any, and clears isPopup.

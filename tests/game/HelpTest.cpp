@@ -370,6 +370,7 @@ TEST_F(HelpTest, CloseGoesHome) {
 }
 
 TEST_F(HelpTest, TouchesAndDragsLeaveTheTouchParticle) {
+    player(4);
     Help* h = openHelp();
     auto particles = [&] {
         std::vector<eng::ParticleSystem*> systems;
@@ -387,6 +388,12 @@ TEST_F(HelpTest, TouchesAndDragsLeaveTheTouchParticle) {
     touch(eng::InputEvent::Type::TouchUp, {70, 70});
     frames(1);
     EXPECT_EQ(particles(), 3u);
+
+    tap(topic(h, kSupport));
+    ASSERT_TRUE(h->isPopup);
+    const std::size_t before = particles();
+    tap(eng::Vec2{50, 50});
+    EXPECT_EQ(particles(), before) << "not while a popup is up";
 }
 
 TEST_F(HelpTest, DumpListsTheTopicsAndSwitches) {
