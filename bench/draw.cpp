@@ -8,7 +8,6 @@
 #include "engine/sdl.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -21,7 +20,10 @@ using namespace eng;
 // A rounded tile (opaque middle, soft edge) and a soft dot for the particles.
 Color4B tile(int x, int y) {
     float d = std::hypot(x - 31.5f, y - 31.5f);
-    return {uint8_t(80 + x * 2), uint8_t(200 - y * 2), 160, uint8_t(d < 28 ? 255 : d < 32 ? (32 - d) * 63 : 0)};
+    return {uint8_t(80 + x * 2), uint8_t(200 - y * 2), 160,
+            uint8_t(d < 28   ? 255
+                    : d < 32 ? (32 - d) * 63
+                             : 0)};
 }
 Color4B dot(int x, int y) {
     float d = std::hypot(x - 15.5f, y - 15.5f) / 16;
@@ -32,7 +34,7 @@ ParticleDefinition sparks(BlendMode blend, Color4F color) {
     ParticleDefinition d;
     d.texture = "dot.png";
     d.maxParticles = 200;
-    d.emissionRate = 400;  // always full
+    d.emissionRate = 400; // always full
     d.life = 1.0f;
     d.speed = 150;
     d.speedVar = 60;
@@ -53,7 +55,8 @@ struct BusyFrame {
 
     BusyFrame() {
         log::setLevel(log::Level::Warn);
-        pictures = std::filesystem::temp_directory_path() / ("tapstory-bench-draw-" + std::to_string(::getpid()));
+        pictures =
+            std::filesystem::temp_directory_path() / ("tapstory-bench-draw-" + std::to_string(::getpid()));
         std::filesystem::create_directories(pictures);
         writePng(Picture::make(64, 64, tile), (pictures / "tile.png").string());
         writePng(Picture::make(32, 32, dot), (pictures / "dot.png").string());
@@ -74,7 +77,8 @@ struct BusyFrame {
             if (i % 7 == 0) s->setOpacity(180);
             scene->addChild(s);
         }
-        const std::string text = "今天也要加油哦！★第12关 胜利×3 ♪ 经验值+120 命运之日还有7天・战斗";  // 40 letters
+        const std::string text =
+            "今天也要加油哦！★第12关 胜利×3 ♪ 经验值+120 命运之日还有7天・战斗"; // 40 letters
         for (int i = 0; i < 20; ++i) {
             auto l = Label::createWithTTF(text, "fonts/rounded-mplus-1c-medium.ttf", 22, Size(600, 0));
             l->enableOutline({0, 0, 0, 255}, 2);
@@ -84,13 +88,16 @@ struct BusyFrame {
         }
         const Color4F colors[] = {{1, 0.5f, 0.7f, 1}, {0.4f, 0.8f, 1, 1}, {1, 0.9f, 0.3f, 0.8f}};
         for (int i = 0; i < 3; ++i) {
-            auto p = ParticleSystem::create(sparks(i == 2 ? BlendMode::Additive : BlendMode::Alpha, colors[i]));
+            auto p =
+                ParticleSystem::create(sparks(i == 2 ? BlendMode::Additive : BlendMode::Alpha, colors[i]));
             p->setPosition(140 + i * 180.0f, 500 + i * 150.0f);
             scene->addChild(p);
         }
         engine->director().runWithScene(scene);
-        for (int i = 0; i < 90; ++i) engine->director().stepFrame();  // particles at their full count
-        if (const char* keep = std::getenv("TAPSTORY_KEEP_PNG")) savePng(std::string(keep) + "/bench_draw.png");
+        for (int i = 0; i < 90; ++i)
+            engine->director().stepFrame(); // particles at their full count
+        if (const char* keep = std::getenv("TAPSTORY_KEEP_PNG"))
+            savePng(std::string(keep) + "/bench_draw.png");
     }
     ~BusyFrame() {
         engine.reset();
@@ -111,7 +118,8 @@ void BM_BusyFrameOffscreen(benchmark::State& state) {
         state.SkipWithError("no offscreen engine");
         return;
     }
-    for (auto _ : state) f.engine->director().stepFrame();
+    for (auto _ : state)
+        f.engine->director().stepFrame();
 }
 BENCHMARK(BM_BusyFrameOffscreen)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 

@@ -2,9 +2,8 @@
 #include "engine/files.h"
 #include "engine/sdl.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace eng::testing {
 namespace {

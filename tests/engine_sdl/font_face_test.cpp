@@ -1,8 +1,7 @@
 // The game's fonts resolve to the Simplified Chinese face of Noto Sans CJK, and every letter the
 // game shows has a glyph in it.
-#include "offscreen_fixture.h"
-
 #include "engine/log.h"
+#include "offscreen_fixture.h"
 
 #include <string_view>
 #include <vector>
@@ -22,7 +21,7 @@ TEST(FontFaces, EveryGameFontIsTheSimplifiedChineseFace) {
         {kFonts + "rounded-mplus-1c-medium.ttf", "Regular"},
         {kFonts + "rounded-mplus-1c-heavy.ttf", "Bold"},
         {kFonts + "rounded-mplus-1m-bold.ttf", "Bold"},
-        {"", "Regular"},  // the system font
+        {"", "Regular"}, // the system font
         // Without the made files the same faces come from the system's collections.
         {"/nonexistent/fonts/rounded-mplus-1c-medium.ttf", "Regular"},
         {"/nonexistent/fonts/rounded-mplus-1c-heavy.ttf", "Bold"},
@@ -55,8 +54,10 @@ TEST_F(GameGlyphs, SymbolsAndChineseAllHaveGlyphs) {
             FontSpec spec{file, 30, outline};
             for (char32_t c : letters) {
                 Glyph g = engine_->platform().glyph(spec, c);
-                EXPECT_TRUE(g.texture && g.width > 0 && g.height > 0) << file << " U+" << std::hex << uint32_t(c);
-                EXPECT_GT(engine_->platform().advance(spec, c), 0) << file << " U+" << std::hex << uint32_t(c);
+                EXPECT_TRUE(g.texture && g.width > 0 && g.height > 0)
+                    << file << " U+" << std::hex << uint32_t(c);
+                EXPECT_GT(engine_->platform().advance(spec, c), 0)
+                    << file << " U+" << std::hex << uint32_t(c);
             }
         }
     }
@@ -69,9 +70,9 @@ TEST_F(GameGlyphs, MetricsAreInDesignUnitsAndOutlinesKeepThePen) {
     Platform& p = engine_->platform();
     const FontSpec plain{"fonts/rounded-mplus-1c-medium.ttf", 40, 0}, outlined{plain.file, 40, 3};
     FontMetrics m = p.metrics(plain);
-    EXPECT_NEAR(m.lineHeight, 58, 3);  // the face's line gap at 40
+    EXPECT_NEAR(m.lineHeight, 58, 3); // the face's line gap at 40
     EXPECT_GT(m.ascent, 30);
-    EXPECT_NEAR(p.advance(plain, U'中'), 40, 1);  // a wide letter advances by the size
+    EXPECT_NEAR(p.advance(plain, U'中'), 40, 1); // a wide letter advances by the size
     EXPECT_NEAR(p.advance(plain, U'中'), p.advance(outlined, U'中'), 0.01);
     // The outline glyph is the plain one grown by the outline on every side.
     for (char32_t c : {U'中', U'A', U'g', U'★'}) {
@@ -81,8 +82,8 @@ TEST_F(GameGlyphs, MetricsAreInDesignUnitsAndOutlinesKeepThePen) {
         EXPECT_NEAR(b.width, a.width + 6, 1.01) << uint32_t(c);
         EXPECT_NEAR(b.height, a.height + 6, 1.01) << uint32_t(c);
     }
-    EXPECT_FALSE(p.glyph(plain, U' ').texture);  // blanks have no picture
-    for (char32_t control : {U'\n', U'\r', U'\t'}) {  // and control characters take no room either
+    EXPECT_FALSE(p.glyph(plain, U' ').texture);      // blanks have no picture
+    for (char32_t control : {U'\n', U'\r', U'\t'}) { // and control characters take no room either
         EXPECT_FALSE(p.glyph(plain, control).texture) << uint32_t(control);
         EXPECT_EQ(p.advance(plain, control), 0) << uint32_t(control);
     }

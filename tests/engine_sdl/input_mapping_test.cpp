@@ -13,11 +13,11 @@ struct BoxCase {
 
 TEST(Letterbox, ShowsTheWholeDesignCentredWithBars) {
     const BoxCase cases[] = {
-        {640, 1136, 1, 0, 0},          // the design itself
-        {1280, 2272, 2, 0, 0},         // HiDPI: twice the pixels
-        {1136, 1136, 1, 248, 0},       // square: bars left and right
-        {640, 2000, 1, 0, 432},        // tall: bars above and below
-        {320, 1136, 0.5f, 0, 284},     // narrow: fits the width
+        {640, 1136, 1, 0, 0},      // the design itself
+        {1280, 2272, 2, 0, 0},     // HiDPI: twice the pixels
+        {1136, 1136, 1, 248, 0},   // square: bars left and right
+        {640, 2000, 1, 0, 432},    // tall: bars above and below
+        {320, 1136, 0.5f, 0, 284}, // narrow: fits the width
     };
     for (const BoxCase& c : cases) {
         Letterbox b = Letterbox::fit(c.w, c.h);
@@ -67,13 +67,13 @@ TEST(InputTranslator, MouseIsOneTouchInDesignCoordinates) {
     sdl::InputTranslator t;
     std::vector<InputEvent> out;
     auto g = hidpiSquare();
-    t.translate(mouseMotion(250, 250), g, out);  // no button: no touch
+    t.translate(mouseMotion(250, 250), g, out); // no button: no touch
     EXPECT_TRUE(out.empty());
     t.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 250, 250, SDL_BUTTON_RIGHT), g, out);
     EXPECT_TRUE(out.empty());
-    t.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 250, 250), g, out);  // the window's centre
-    t.translate(mouseMotion(250, 0), g, out);                         // its top edge
-    t.translate(mouseButton(SDL_MOUSEBUTTONUP, 250, 500), g, out);    // its bottom edge
+    t.translate(mouseButton(SDL_MOUSEBUTTONDOWN, 250, 250), g, out); // the window's centre
+    t.translate(mouseMotion(250, 0), g, out);                        // its top edge
+    t.translate(mouseButton(SDL_MOUSEBUTTONUP, 250, 500), g, out);   // its bottom edge
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].type, InputEvent::Type::TouchDown);
     EXPECT_EQ(out[1].type, InputEvent::Type::TouchMove);
@@ -101,11 +101,11 @@ TEST(InputTranslator, FingersAreTouchesOfTheirOwnAndAWindowGoingAwayCancelsThem)
     lost.type = SDL_WINDOWEVENT;
     lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     t.translate(lost, g, out);
-    t.translate(mouseButton(SDL_MOUSEBUTTONUP, 250, 250), g, out);  // already cancelled: nothing
+    t.translate(mouseButton(SDL_MOUSEBUTTONUP, 250, 250), g, out); // already cancelled: nothing
     ASSERT_EQ(out.size(), 5u);
     EXPECT_EQ(out[0].type, InputEvent::Type::TouchDown);
     EXPECT_NE(out[0].touchId, 0);
-    EXPECT_NEAR(out[0].pos.y, 852, 0.01);  // a quarter down the window
+    EXPECT_NEAR(out[0].pos.y, 852, 0.01); // a quarter down the window
     EXPECT_EQ(out[1].touchId, 0);
     EXPECT_EQ(out[2].type, InputEvent::Type::TouchCancel);
     EXPECT_EQ(out[3].type, InputEvent::Type::TouchCancel);
@@ -130,13 +130,13 @@ TEST(InputTranslator, TextCompositionAndEditingKeys) {
         e.key.keysym.sym = k;
         t.translate(e, g, out);
     }
-    ASSERT_EQ(out.size(), 6u);  // the letter key types through text input, not as a key
+    ASSERT_EQ(out.size(), 6u); // the letter key types through text input, not as a key
     EXPECT_EQ(out[0].type, InputEvent::Type::Composition);
     EXPECT_EQ(out[0].text, "ni");
     EXPECT_EQ(out[1].type, InputEvent::Type::Text);
     EXPECT_EQ(out[1].text, "你");
-    const InputEvent::Key keys[] = {InputEvent::Key::Backspace, InputEvent::Key::Enter, InputEvent::Key::Enter,
-                                    InputEvent::Key::Escape};
+    const InputEvent::Key keys[] = {InputEvent::Key::Backspace, InputEvent::Key::Enter,
+                                    InputEvent::Key::Enter, InputEvent::Key::Escape};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(out[2 + i].type, InputEvent::Type::Key);
         EXPECT_EQ(out[2 + i].key, keys[i]);

@@ -1,8 +1,7 @@
 // Labels as drawn by the SDL backend: real glyphs of the game's font, outlines around the fill,
 // and letters that can be hidden one by one.
-#include "offscreen_fixture.h"
-
 #include "engine/label.h"
+#include "offscreen_fixture.h"
 
 namespace eng::testing {
 namespace {
@@ -26,7 +25,7 @@ TEST_F(LabelDrawing, ChineseLabelWithOutlineHasOutlineAroundItsFill) {
     // Across a row through the letters: there is fill and outline, and between the background
     // and any fill there is always outline.
     const Rect box = label->worldBoundingBox();
-    ASSERT_GT(box.size.width, 200);  // four wide letters of 60
+    ASSERT_GT(box.size.width, 200); // four wide letters of 60
     int fill = 0, outline = 0, fillNextToBackground = 0;
     bool outlineSinceBackground = false;
     for (float x = box.minX() - 5; x < box.maxX() + 5; x += 1) {
@@ -65,14 +64,17 @@ TEST_F(LabelDrawing, HiddenLettersVanishOneByOne) {
         return inked(Rect(lowerLeft, cell.size));
     };
     frames(1);
-    for (int i = 0; i < n; ++i) ASSERT_GT(letterInk(i), 50) << "letter " << i << " before hiding";
+    for (int i = 0; i < n; ++i)
+        ASSERT_GT(letterInk(i), 50) << "letter " << i << " before hiding";
 
     for (int hidden = 1; hidden <= n; ++hidden) {
         label->getLetter(hidden - 1)->setVisible(false);
         frames(1);
         for (int i = 0; i < n; ++i) {
-            if (i < hidden) EXPECT_EQ(letterInk(i), 0) << "letter " << i << " still drawn, " << hidden << " hidden";
-            else EXPECT_GT(letterInk(i), 50) << "letter " << i << " vanished too, " << hidden << " hidden";
+            if (i < hidden)
+                EXPECT_EQ(letterInk(i), 0) << "letter " << i << " still drawn, " << hidden << " hidden";
+            else
+                EXPECT_GT(letterInk(i), 50) << "letter " << i << " vanished too, " << hidden << " hidden";
         }
     }
     keep("label_all_hidden");

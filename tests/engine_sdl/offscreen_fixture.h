@@ -4,13 +4,12 @@
 #include "engine/engine.h"
 #include "engine/sdl.h"
 
-#include <gtest/gtest.h>
-
-#include <ostream>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -23,7 +22,8 @@ inline std::ostream& operator<<(std::ostream& o, Color4B c) {
 namespace eng::testing {
 
 inline bool near(Color4B a, Color4B b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 class Offscreen : public ::testing::Test {
@@ -56,7 +56,8 @@ protected:
 
     // Steps n frames and reads the picture of the last one.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) director().stepFrame();
+        for (int i = 0; i < n; ++i)
+            director().stepFrame();
         auto pic = captureFrame();
         ASSERT_TRUE(pic);
         frame_ = std::move(*pic);
@@ -67,12 +68,14 @@ protected:
     int inked(const Rect& r) const {
         int n = 0;
         for (float y = r.minY(); y < r.maxY(); y += 1)
-            for (float x = r.minX(); x < r.maxX(); x += 1) n += !near(at(x, y), {0, 0, 0, 255}, 30);
+            for (float x = r.minX(); x < r.maxX(); x += 1)
+                n += !near(at(x, y), {0, 0, 0, 255}, 30);
         return n;
     }
     // Keeps the frame for looking at it (TAPSTORY_KEEP_PNG=folder).
     void keep(const std::string& name) const {
-        if (const char* dir = std::getenv("TAPSTORY_KEEP_PNG")) writePng(frame_, std::string(dir) + "/" + name + ".png");
+        if (const char* dir = std::getenv("TAPSTORY_KEEP_PNG"))
+            writePng(frame_, std::string(dir) + "/" + name + ".png");
     }
 
     std::filesystem::path pictures_;

@@ -38,7 +38,8 @@ TEST_F(Rendering, AlphaAndAdditiveBlendingOfPicturesAndPlainColour) {
     ASSERT_TRUE(pic);
     frame_ = std::move(*pic);
     for (int i = 0; i < int(std::size(cases)); ++i) {
-        EXPECT_TRUE(near(at(40 + i * 60.0f, 520), cases[i].expected, 3)) << "case " << i << ": " << at(40 + i * 60.0f, 520);
+        EXPECT_TRUE(near(at(40 + i * 60.0f, 520), cases[i].expected, 3))
+            << "case " << i << ": " << at(40 + i * 60.0f, 520);
         EXPECT_TRUE(near(at(40 + i * 60.0f, 545), grey, 1)) << "case " << i << " spills over";
     }
 }

@@ -19,12 +19,12 @@ TEST_F(FadeDrawing, MiddleFrameOfAFadeIsTheFadeColour) {
     ASSERT_TRUE(near(at(320, 568), red, 2)) << at(320, 568);
 
     director().replaceScene(plainScene(blue), 1.0f, Color3B(fade.r, fade.g, fade.b));
-    frames(30);  // half of the 60 frames
+    frames(30); // half of the 60 frames
     keep("fade_middle");
     for (auto [x, y] : {std::pair{5.0f, 5.0f}, {320.0f, 568.0f}, {635.0f, 1130.0f}})
         EXPECT_TRUE(near(at(x, y), fade, 3)) << "(" << x << ", " << y << "): " << at(x, y);
 
-    frames(35);  // the fade is over
+    frames(35); // the fade is over
     EXPECT_TRUE(near(at(320, 568), blue, 2)) << at(320, 568);
 }
 

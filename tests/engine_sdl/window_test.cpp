@@ -1,11 +1,9 @@
 // The window mode: a real SDL window (X11 when there is a display, else SDL's own offscreen video
 // driver), the design shown whole with bars, the life cycle, and a clear refusal without display.
+#include "engine/label.h"
 #include "offscreen_fixture.h"
 
-#include "engine/label.h"
-
 #include <SDL.h>
-
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -19,12 +17,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -108,20 +110,21 @@ protected:
 };
 
 TEST_F(Window, ShowsTheWholeDesignWithBars) {
-    open(500, 500);  // wider than the design's aspect: bars left and right
+    open(500, 500); // wider than the design's aspect: bars left and right
     EXPECT_EQ(runWindow(*engine_, RunOptions{false, framesToShow()}), 0);
     EXPECT_GE(engine_->director().frameCount(), framesToShow());
     auto pic = captureFrame();
     ASSERT_TRUE(pic);
-    ASSERT_EQ(pic->width * 500, pic->height * 500);  // square, HiDPI or not
+    ASSERT_EQ(pic->width * 500, pic->height * 500); // square, HiDPI or not
     const int w = pic->width, h = pic->height;
     Letterbox box = Letterbox::fit(w, h);
     ASSERT_GT(box.offsetX, 0);
     const Color4B black{0, 0, 0, 255}, red{200, 40, 40, 255}, blue{40, 40, 200, 255};
-    EXPECT_TRUE(near(pic->at(2, h / 2), black, 2)) << pic->at(2, h / 2);              // left bar
-    EXPECT_TRUE(near(pic->at(w - 3, h / 2), black, 2)) << pic->at(w - 3, h / 2);      // right bar
-    EXPECT_TRUE(near(pic->at(w / 2 + 10, 3), red, 2)) << pic->at(w / 2 + 10, 3);      // the design's top row
-    EXPECT_TRUE(near(pic->at(w / 2 - 10, h - 3), blue, 2)) << pic->at(w / 2 - 10, h - 3);  // lower-left quarter
+    EXPECT_TRUE(near(pic->at(2, h / 2), black, 2)) << pic->at(2, h / 2);         // left bar
+    EXPECT_TRUE(near(pic->at(w - 3, h / 2), black, 2)) << pic->at(w - 3, h / 2); // right bar
+    EXPECT_TRUE(near(pic->at(w / 2 + 10, 3), red, 2)) << pic->at(w / 2 + 10, 3); // the design's top row
+    EXPECT_TRUE(near(pic->at(w / 2 - 10, h - 3), blue, 2))
+        << pic->at(w / 2 - 10, h - 3); // lower-left quarter
     EXPECT_TRUE(near(pic->at(w / 2 + 10, h - 3), red, 2)) << pic->at(w / 2 + 10, h - 3);
     if (const char* dir = std::getenv("TAPSTORY_KEEP_PNG")) savePng(std::string(dir) + "/window.png");
 }
@@ -131,8 +134,9 @@ TEST_F(Window, FirstOpenFitsTheDisplaysUsableHeight) {
     SDL_Rect usable{};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
     int w = 0, h = 0;
-    SDL_Window* window = nullptr;  // the only window there is
-    for (Uint32 id = 1; id < 100 && !window; ++id) window = SDL_GetWindowFromID(id);
+    SDL_Window* window = nullptr; // the only window there is
+    for (Uint32 id = 1; id < 100 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
     ASSERT_TRUE(window);
     SDL_GetWindowSize(window, &w, &h);
     EXPECT_LE(h, usable.h);
@@ -155,7 +159,7 @@ TEST_F(Window, LosingFocusAndClosingRunTheLifeCycle) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    EXPECT_EQ(runWindow(*engine_), 0);  // returns once closed
+    EXPECT_EQ(runWindow(*engine_), 0); // returns once closed
     ASSERT_GE(delegate.calls.size(), 3u);
     const std::vector<std::string> tail(delegate.calls.end() - 3, delegate.calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"background", "foreground", "background"}));

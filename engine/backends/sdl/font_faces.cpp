@@ -5,11 +5,10 @@
 #include "engine/sdl.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fontconfig/fontconfig.h>
 #include <map>
 #include <mutex>
 
@@ -19,7 +18,7 @@ namespace {
 
 constexpr const char* kCjkFamily = "Noto Sans CJK SC";
 
-struct TtfUse {  // TTF_Init and TTF_Quit are counted, so nested uses are fine
+struct TtfUse { // TTF_Init and TTF_Quit are counted, so nested uses are fine
     bool ok = TTF_Init() == 0;
     ~TtfUse() {
         if (ok) TTF_Quit();
@@ -45,7 +44,8 @@ std::string lower(std::string s) {
 // "heavy" and "bold" font names stand for the Bold face, every other for Regular.
 std::string styleForName(const std::string& path) {
     std::string name = lower(std::filesystem::path(path).filename().string());
-    return name.find("bold") != std::string::npos || name.find("heavy") != std::string::npos ? "Bold" : "Regular";
+    return name.find("bold") != std::string::npos || name.find("heavy") != std::string::npos ? "Bold"
+                                                                                             : "Regular";
 }
 
 // The file and index of the system's Noto Sans CJK SC face of `style`, through fontconfig.
@@ -102,7 +102,8 @@ FontFace resolveFontFace(const std::string& path) {
     } else {
         face = findSystemFace(path.empty() ? "Regular" : styleForName(path));
         if (!path.empty() && !face.file.empty())
-            log::warn("font '{}' not found; using {} {} from {}", path, kCjkFamily, styleForName(path), face.file);
+            log::warn("font '{}' not found; using {} {} from {}", path, kCjkFamily, styleForName(path),
+                      face.file);
     }
     if (face.file.empty() || !ttf.ok || !readNames(face)) {
         log::error("no font for '{}': install fonts-noto-cjk", path.empty() ? "the system font" : path);

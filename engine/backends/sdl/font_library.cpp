@@ -10,13 +10,13 @@ namespace eng::sdl {
 
 struct FontLibrary::Face {
     FontFace where;
-    TTF_Font* metricFont = nullptr;  // at the design size, rounded
-    float metricUnits = 1;           // design units per pixel of metricFont
+    TTF_Font* metricFont = nullptr; // at the design size, rounded
+    float metricUnits = 1;          // design units per pixel of metricFont
     FontMetrics metrics;
     std::unordered_map<char32_t, float> advances;
     // Pictures at the current raster scale.
-    float pixelsPerUnit = 0;         // the scale asked for
-    float rasterUnits = 1;           // design units per pixel of the raster fonts
+    float pixelsPerUnit = 0; // the scale asked for
+    float rasterUnits = 1;   // design units per pixel of the raster fonts
     TTF_Font* plain = nullptr;
     TTF_Font* outlined = nullptr;
     int outlinePx = 0;
@@ -31,7 +31,8 @@ FontLibrary::FontLibrary(SDL_Renderer* renderer, Resolve resolve)
 
 FontLibrary::~FontLibrary() {
     faces_.clear();
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [key, font] : fonts_)
+        TTF_CloseFont(font);
     if (ttf_) TTF_Quit();
 }
 
@@ -79,7 +80,7 @@ FontLibrary::Face& FontLibrary::face(const FontSpec& f) {
 
 float FontLibrary::advance(const FontSpec& f, char32_t cp) {
     Face& fc = face(f);
-    if (cp < 0x20) return 0;  // line breaks and other control characters take no room
+    if (cp < 0x20) return 0; // line breaks and other control characters take no room
     if (auto it = fc.advances.find(cp); it != fc.advances.end()) return it->second;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
     float a = f.size / 2;
@@ -89,7 +90,9 @@ float FontLibrary::advance(const FontSpec& f, char32_t cp) {
     return a;
 }
 
-FontMetrics FontLibrary::metrics(const FontSpec& f) { return face(f).metrics; }
+FontMetrics FontLibrary::metrics(const FontSpec& f) {
+    return face(f).metrics;
+}
 
 void FontLibrary::prepareRaster(Face& face, const FontSpec& f, float pixelsPerUnit) {
     // Steps of 1/8 keep a window being resized from re-drawing every glyph on every pixel.
@@ -106,7 +109,7 @@ void FontLibrary::prepareRaster(Face& face, const FontSpec& f, float pixelsPerUn
 
 Glyph FontLibrary::glyph(const FontSpec& f, char32_t cp, float pixelsPerUnit) {
     Face& fc = face(f);
-    if (cp < 0x20) return {};  // nor have a picture
+    if (cp < 0x20) return {}; // nor have a picture
     prepareRaster(fc, f, pixelsPerUnit);
     if (auto it = fc.glyphs.find(cp); it != fc.glyphs.end()) return it->second;
     Glyph g = rasterise(fc, cp);
@@ -121,7 +124,8 @@ SDL_Rect inkBox(SDL_Surface* s) {
     int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
     SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
             if ((row[x] >> 24) == 0) continue;
             x0 = std::min(x0, x);

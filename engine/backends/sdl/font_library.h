@@ -45,7 +45,7 @@ private:
     bool ttf_ = false;
     GlyphAtlas atlas_;
     std::map<std::tuple<std::string, float, float>, std::unique_ptr<Face>> faces_;
-    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_;  // file, index, px, outline
+    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_; // file, index, px, outline
     FontSpec lastSpec_;
     Face* lastFace_ = nullptr;
 };

@@ -17,9 +17,10 @@ double FrameStats::quantile(std::vector<double> v, double q) {
 }
 
 std::string FrameStats::report() const {
-    return fmt::format("frames {}: update median {:.2f} ms, p99 {:.2f} ms; draw median {:.2f} ms, p99 {:.2f} ms",
-                       frames(), quantile(update_, 0.5) * 1e3, quantile(update_, 0.99) * 1e3,
-                       quantile(draw_, 0.5) * 1e3, quantile(draw_, 0.99) * 1e3);
+    return fmt::format(
+        "frames {}: update median {:.2f} ms, p99 {:.2f} ms; draw median {:.2f} ms, p99 {:.2f} ms", frames(),
+        quantile(update_, 0.5) * 1e3, quantile(update_, 0.99) * 1e3, quantile(draw_, 0.5) * 1e3,
+        quantile(draw_, 0.99) * 1e3);
 }
 
 } // namespace eng::sdl

@@ -10,19 +10,24 @@ GlyphPage::GlyphPage(SDL_Renderer* r, SDL_Texture* t, SDL_Surface* pixels)
     : SdlTexture(t, pixels->w, pixels->h), renderer_(r), pixels_(pixels) {}
 
 GlyphPage::~GlyphPage() {
-    for (Tint& t : tints_) SDL_DestroyTexture(t.texture);
+    for (Tint& t : tints_)
+        SDL_DestroyTexture(t.texture);
 }
 
-void GlyphPage::added(const SDL_Rect& area) { added_.push_back(area); }
+void GlyphPage::added(const SDL_Rect& area) {
+    added_.push_back(area);
+}
 
 void GlyphPage::tint(SDL_Texture* target, const SDL_Rect& area, Color3B rgb) const {
     const uint32_t colour = (uint32_t(rgb.r) << 16) | (uint32_t(rgb.g) << 8) | rgb.b;
     row_.resize(size_t(area.w) * area.h);
     for (int y = 0; y < area.h; ++y) {
         const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels_->pixels) +
-                                                            (area.y + y) * pixels_->pitch) + area.x;
+                                                            (area.y + y) * pixels_->pitch) +
+                          area.x;
         uint32_t* dst = &row_[size_t(y) * area.w];
-        for (int x = 0; x < area.w; ++x) dst[x] = (src[x] & 0xff000000u) | colour;
+        for (int x = 0; x < area.w; ++x)
+            dst[x] = (src[x] & 0xff000000u) | colour;
     }
     SDL_UpdateTexture(target, &area, row_.data(), area.w * 4);
 }
@@ -32,9 +37,9 @@ SDL_Texture* GlyphPage::tinted(Color3B rgb) const {
     for (Tint& t : tints_)
         if (t.rgb == rgb) found = &t;
     if (!found) {
-        if (tints_.size() >= kMaxTints) return nullptr;  // a rainbow of colours: modulate instead
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width(),
-                                           height());
+        if (tints_.size() >= kMaxTints) return nullptr; // a rainbow of colours: modulate instead
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           width(), height());
         if (!t) return nullptr;
         SDL_ScaleMode scale = SDL_ScaleModeNearest;
         SDL_GetTextureScaleMode(get(), &scale);
@@ -43,12 +48,14 @@ SDL_Texture* GlyphPage::tinted(Color3B rgb) const {
         tints_.push_back({rgb, t, added_.size()});
         found = &tints_.back();
     }
-    for (; found->synced < added_.size(); ++found->synced) tint(found->texture, added_[found->synced], rgb);
+    for (; found->synced < added_.size(); ++found->synced)
+        tint(found->texture, added_[found->synced], rgb);
     return found->texture;
 }
 
 GlyphAtlas::~GlyphAtlas() {
-    for (auto& p : pages_) SDL_FreeSurface(p.pixels);
+    for (auto& p : pages_)
+        SDL_FreeSurface(p.pixels);
 }
 
 bool GlyphAtlas::newPage() {
@@ -56,8 +63,8 @@ bool GlyphAtlas::newPage() {
     p.pixels = SDL_CreateRGBSurfaceWithFormat(0, kPageSize, kPageSize, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!p.pixels) return false;
     SDL_FillRect(p.pixels, nullptr, SDL_MapRGBA(p.pixels->format, 255, 255, 255, 0));
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize,
-                                       kPageSize);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       kPageSize, kPageSize);
     if (!t) {
         SDL_FreeSurface(p.pixels);
         return false;
@@ -73,7 +80,7 @@ GlyphAtlas::Slot GlyphAtlas::add(SDL_Surface* src, const SDL_Rect& area) {
     if (area.w <= 0 || area.h <= 0 || area.w > kPageSize - 2 || area.h > kPageSize - 2) return {};
     if (pages_.empty() && !newPage()) return {};
     Page* p = &pages_.back();
-    if (p->x + area.w + 1 > kPageSize) {  // next shelf
+    if (p->x + area.w + 1 > kPageSize) { // next shelf
         p->x = 1;
         p->y += p->rowHeight + 1;
         p->rowHeight = 0;

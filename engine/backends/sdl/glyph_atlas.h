@@ -23,7 +23,7 @@ private:
     struct Tint {
         Color3B rgb;
         SDL_Texture* texture = nullptr;
-        std::size_t synced = 0;  // glyphs of `added_` already tinted
+        std::size_t synced = 0; // glyphs of `added_` already tinted
     };
     static constexpr std::size_t kMaxTints = 8;
     void tint(SDL_Texture* target, const SDL_Rect& area, Color3B rgb) const;

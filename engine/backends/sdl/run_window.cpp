@@ -11,7 +11,9 @@ namespace eng {
 
 namespace {
 
-double seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+double seconds() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
 
 // The app's own life-cycle hooks decide what stops; without a delegate the frame loop stops.
 class LifeCycle {
@@ -21,14 +23,18 @@ public:
     void toBackground() {
         if (background_) return;
         background_ = true;
-        if (AppDelegate* d = e_.delegate()) d->applicationDidEnterBackground();
-        else e_.director().stopAnimation();
+        if (AppDelegate* d = e_.delegate())
+            d->applicationDidEnterBackground();
+        else
+            e_.director().stopAnimation();
     }
     void toForeground() {
         if (!background_) return;
         background_ = false;
-        if (AppDelegate* d = e_.delegate()) d->applicationWillEnterForeground();
-        else e_.director().startAnimation();
+        if (AppDelegate* d = e_.delegate())
+            d->applicationWillEnterForeground();
+        else
+            e_.director().startAnimation();
     }
 
 private:
@@ -54,13 +60,15 @@ int runWindow(Engine& engine, const RunOptions& options) {
         double t0 = seconds();
         director.stepFrame();
         // The wait for the display's refresh is neither update nor draw.
-        double total = seconds() - t0, draw = renderer.takeDrawSeconds(), wait = renderer.takePresentSeconds();
+        double total = seconds() - t0, draw = renderer.takeDrawSeconds(),
+               wait = renderer.takePresentSeconds();
         stats.add(std::max(0.0, total - draw - wait), draw);
     };
 
     if (platform->offscreen()) {
         // No window and no real time: as many frames as asked, as fast as they come.
-        for (uint64_t i = 0; i < options.maxFrames; ++i) step();
+        for (uint64_t i = 0; i < options.maxFrames; ++i)
+            step();
     } else {
         const double frame = Director::kFrameSeconds;
         double last = seconds(), owed = 0;
@@ -70,20 +78,26 @@ int runWindow(Engine& engine, const RunOptions& options) {
             events.clear();
             platform->pollInput(events);
             for (const InputEvent& e : events) {
-                if (!running) break;  // closed: what came after the close is not heard
+                if (!running) break; // closed: what came after the close is not heard
                 switch (e.type) {
                 case InputEvent::Type::Quit:
                     life.toBackground();
                     running = false;
                     break;
-                case InputEvent::Type::Background: life.toBackground(); break;
-                case InputEvent::Type::Foreground: life.toForeground(); break;
-                default: director.queueInput(e); break;
+                case InputEvent::Type::Background:
+                    life.toBackground();
+                    break;
+                case InputEvent::Type::Foreground:
+                    life.toForeground();
+                    break;
+                default:
+                    director.queueInput(e);
+                    break;
                 }
             }
             if (!running) break;
             if (life.inBackground() || !director.isAnimating()) {
-                SDL_WaitEventTimeout(nullptr, 100);  // nothing to draw: sleep until something happens
+                SDL_WaitEventTimeout(nullptr, 100); // nothing to draw: sleep until something happens
                 last = seconds();
                 owed = 0;
                 continue;
@@ -99,8 +113,10 @@ int runWindow(Engine& engine, const RunOptions& options) {
                 stepped = true;
                 if (options.maxFrames && stats.frames() >= options.maxFrames) running = false;
             }
-            if (stepped) platform->present();  // waits for the display's refresh with vsync
-            else SDL_Delay(1);
+            if (stepped)
+                platform->present(); // waits for the display's refresh with vsync
+            else
+                SDL_Delay(1);
         }
     }
     if (options.stats) fmt::print("{}\n", stats.report());

@@ -13,7 +13,8 @@ std::unique_ptr<SdlAudio> SdlAudio::open(Files& files, std::string* why) {
         return nullptr;
     };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no audio driver");
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log::warn("audio: this SDL_mixer cannot play MP3: {}", Mix_GetError());
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        log::warn("audio: this SDL_mixer cannot play MP3: {}", Mix_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -54,19 +55,28 @@ bool SdlAudio::loadMusic(const std::string& path) {
 
 void SdlAudio::playMusic(const std::string& path, bool loop) {
     if (!loadMusic(path)) return;
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) log::warn("audio: cannot start '{}': {}", path, Mix_GetError());
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
+        log::warn("audio: cannot start '{}': {}", path, Mix_GetError());
 }
 
-void SdlAudio::stopMusic() { Mix_HaltMusic(); }
-void SdlAudio::pauseMusic() { Mix_PauseMusic(); }
+void SdlAudio::stopMusic() {
+    Mix_HaltMusic();
+}
+void SdlAudio::pauseMusic() {
+    Mix_PauseMusic();
+}
 
 void SdlAudio::resumeMusic() {
     if (Mix_PausedMusic()) Mix_ResumeMusic();
 }
 
-bool SdlAudio::isMusicPlaying() const { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+bool SdlAudio::isMusicPlaying() const {
+    return Mix_PlayingMusic() && !Mix_PausedMusic();
+}
 
-void SdlAudio::preloadMusic(const std::string& path) { loadMusic(path); }
+void SdlAudio::preloadMusic(const std::string& path) {
+    loadMusic(path);
+}
 
 Mix_Chunk* SdlAudio::effect(const std::string& path) {
     if (auto it = effects_.find(path); it != effects_.end()) return it->second;
@@ -79,17 +89,19 @@ Mix_Chunk* SdlAudio::effect(const std::string& path) {
         if (rw) SDL_RWclose(rw);
         if (!chunk) log::warn("audio: cannot play effect '{}': {}", path, Mix_GetError());
     }
-    effects_[path] = chunk;  // a bad file is tried once
+    effects_[path] = chunk; // a bad file is tried once
     return chunk;
 }
 
-void SdlAudio::preloadEffect(const std::string& path) { effect(path); }
+void SdlAudio::preloadEffect(const std::string& path) {
+    effect(path);
+}
 
 int SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*/, float pan, float gain) {
     Mix_Chunk* chunk = effect(path);
     if (!chunk) return -1;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0) return -1;  // every channel busy
+    if (channel < 0) return -1; // every channel busy
     Mix_Volume(channel, int(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     pan = std::clamp(pan, -1.0f, 1.0f);
     auto left = Uint8(pan > 0 ? 255 * (1 - pan) : 255), right = Uint8(pan < 0 ? 255 * (1 + pan) : 255);
@@ -97,8 +109,14 @@ int SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*/, fl
     return channel;
 }
 
-void SdlAudio::pauseAllEffects() { Mix_Pause(-1); }
-void SdlAudio::resumeAllEffects() { Mix_Resume(-1); }
-void SdlAudio::stopAllEffects() { Mix_HaltChannel(-1); }
+void SdlAudio::pauseAllEffects() {
+    Mix_Pause(-1);
+}
+void SdlAudio::resumeAllEffects() {
+    Mix_Resume(-1);
+}
+void SdlAudio::stopAllEffects() {
+    Mix_HaltChannel(-1);
+}
 
 } // namespace eng::sdl

@@ -41,9 +41,9 @@ private:
 
     Files& files_;
     std::string musicPath_;
-    std::vector<uint8_t> musicBytes_;  // Mix_Music streams from these bytes while loaded
+    std::vector<uint8_t> musicBytes_; // Mix_Music streams from these bytes while loaded
     Mix_Music* music_ = nullptr;
-    std::unordered_map<std::string, Mix_Chunk*> effects_;  // null: could not be loaded
+    std::unordered_map<std::string, Mix_Chunk*> effects_; // null: could not be loaded
 };
 
 } // namespace eng::sdl

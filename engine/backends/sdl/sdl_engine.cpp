@@ -69,7 +69,9 @@ std::optional<Picture> captureFrame() {
     return p->capture();
 }
 
-std::unique_ptr<Audio> openSdlAudio(Files& files, std::string* why) { return sdl::SdlAudio::open(files, why); }
+std::unique_ptr<Audio> openSdlAudio(Files& files, std::string* why) {
+    return sdl::SdlAudio::open(files, why);
+}
 
 bool savePng(const std::string& path) {
     auto pic = captureFrame();
@@ -86,8 +88,9 @@ bool writePng(const Picture& pic, const std::string& path) {
         return false;
     }
     // SDL only reads the pixels here; the surface borrows them.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pic.rgba.data()), pic.width, pic.height,
-                                                        32, pic.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pic.rgba.data()), pic.width, pic.height, 32,
+                                           pic.width * 4, SDL_PIXELFORMAT_RGBA32);
     bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
     if (!ok) log::warn("cannot write '{}': {}", path, SDL_GetError());
     if (s) SDL_FreeSurface(s);

@@ -38,7 +38,8 @@ void InputTranslator::translate(const SDL_Event& e, const InputGeometry& g, std:
     const float ky = g.windowHeight > 0 ? float(g.pixelHeight) / g.windowHeight : 1;
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;  // fingers come on their own
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+            break; // fingers come on their own
         mouseDown_ = true;
         touch(T::TouchDown, 0, {e.button.x * kx, e.button.y * ky}, g, out);
         mouseAt_ = out.back().pos;
@@ -59,10 +60,12 @@ void InputTranslator::translate(const SDL_Event& e, const InputGeometry& g, std:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         auto it = fingers_.find(e.tfinger.fingerId);
-        if (it == fingers_.end()) break;  // a finger that went down before the window saw it
+        if (it == fingers_.end()) break; // a finger that went down before the window saw it
         // Finger positions are fractions of the window.
         const Vec2 pixel{e.tfinger.x * g.pixelWidth, e.tfinger.y * g.pixelHeight};
-        const T type = e.type == SDL_FINGERDOWN ? T::TouchDown : e.type == SDL_FINGERUP ? T::TouchUp : T::TouchMove;
+        const T type = e.type == SDL_FINGERDOWN ? T::TouchDown
+                       : e.type == SDL_FINGERUP ? T::TouchUp
+                                                : T::TouchMove;
         touch(type, it->second.first, pixel, g, out);
         it->second.second = out.back().pos;
         if (type == T::TouchUp) fingers_.erase(it);
@@ -87,10 +90,17 @@ void InputTranslator::translate(const SDL_Event& e, const InputGeometry& g, std:
         ev.type = T::Key;
         switch (e.key.keysym.sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: ev.key = InputEvent::Key::Enter; break;
-        case SDLK_BACKSPACE: ev.key = InputEvent::Key::Backspace; break;
-        case SDLK_ESCAPE: ev.key = InputEvent::Key::Escape; break;
-        default: return;
+        case SDLK_KP_ENTER:
+            ev.key = InputEvent::Key::Enter;
+            break;
+        case SDLK_BACKSPACE:
+            ev.key = InputEvent::Key::Backspace;
+            break;
+        case SDLK_ESCAPE:
+            ev.key = InputEvent::Key::Escape;
+            break;
+        default:
+            return;
         }
         out.push_back(ev);
         break;
@@ -112,14 +122,16 @@ void InputTranslator::translate(const SDL_Event& e, const InputGeometry& g, std:
             cancelAll(out);
             out.push_back(InputEvent{T::Quit, 0, {}, {}, InputEvent::Key::None});
             break;
-        default: break;
+        default:
+            break;
         }
         break;
     case SDL_QUIT:
         cancelAll(out);
         out.push_back(InputEvent{T::Quit, 0, {}, {}, InputEvent::Key::None});
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

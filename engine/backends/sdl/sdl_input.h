@@ -25,12 +25,13 @@ public:
     void translate(const SDL_Event& e, const InputGeometry& g, std::vector<InputEvent>& out);
 
 private:
-    void touch(InputEvent::Type type, int id, Vec2 pixel, const InputGeometry& g, std::vector<InputEvent>& out);
+    void touch(InputEvent::Type type, int id, Vec2 pixel, const InputGeometry& g,
+               std::vector<InputEvent>& out);
     void cancelAll(std::vector<InputEvent>& out);
     bool mouseDown_ = false;
     Vec2 mouseAt_;
-    std::map<SDL_FingerID, std::pair<int, Vec2>> fingers_;  // SDL finger -> touch id, last position
-    int nextTouchId_ = 1;                                   // 0 is the mouse
+    std::map<SDL_FingerID, std::pair<int, Vec2>> fingers_; // SDL finger -> touch id, last position
+    int nextTouchId_ = 1;                                  // 0 is the mouse
 };
 
 } // namespace eng::sdl

@@ -19,9 +19,10 @@ void fail(SdlError* error, int status, std::string message) {
 }
 
 std::string noDisplayMessage(const std::string& why) {
-    return fmt::format("no display to open a window on ({}). Run the game with --headless, or give it a virtual "
-                       "display: xvfb-run -a <the same command>",
-                       why);
+    return fmt::format(
+        "no display to open a window on ({}). Run the game with --headless, or give it a virtual "
+        "display: xvfb-run -a <the same command>",
+        why);
 }
 
 // The first window fills the display's usable height (less its title bar) at the design's aspect.
@@ -61,7 +62,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& o, SdlError* 
         // Without a display SDL falls back to drivers that show nothing; only take one when asked.
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-        if ((driver == "offscreen" || driver == "dummy") && !(asked && SDL_strcasecmp(asked, driver.c_str()) == 0)) {
+        if ((driver == "offscreen" || driver == "dummy") &&
+            !(asked && SDL_strcasecmp(asked, driver.c_str()) == 0)) {
             fail(error, kNoDisplayStatus, noDisplayMessage("no X11 or Wayland display"));
             return nullptr;
         }
@@ -96,7 +98,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& o, SdlError* 
 
 SdlPlatform::~SdlPlatform() {
     if (textInput_) SDL_StopTextInput();
-    fonts_.reset();  // its atlas textures belong to the renderer
+    fonts_.reset(); // its atlas textures belong to the renderer
     renderer_.reset();
     if (sdl_) SDL_DestroyRenderer(sdl_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -119,17 +121,20 @@ InputGeometry SdlPlatform::geometry() const {
     InputGeometry g;
     g.box = renderer_->letterbox();
     SDL_GetRendererOutputSize(sdl_, &g.pixelWidth, &g.pixelHeight);
-    if (window_) SDL_GetWindowSize(window_, &g.windowWidth, &g.windowHeight);
-    else g.windowWidth = g.pixelWidth, g.windowHeight = g.pixelHeight;
+    if (window_)
+        SDL_GetWindowSize(window_, &g.windowWidth, &g.windowHeight);
+    else
+        g.windowWidth = g.pixelWidth, g.windowHeight = g.pixelHeight;
     return g;
 }
 
 void SdlPlatform::pollInput(std::vector<InputEvent>& out) {
     if (!window_) return;
-    renderer_->updateLetterbox();  // the window may have been resized since the last frame
+    renderer_->updateLetterbox(); // the window may have been resized since the last frame
     InputGeometry g = geometry();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) input_.translate(e, g, out);
+    while (SDL_PollEvent(&e))
+        input_.translate(e, g, out);
 }
 
 void SdlPlatform::setTextInput(bool on, Rect area) {
@@ -149,8 +154,12 @@ void SdlPlatform::setTextInput(bool on, Rect area) {
     textInput_ = on;
 }
 
-void SdlPlatform::present() { renderer_->present(); }
+void SdlPlatform::present() {
+    renderer_->present();
+}
 
-std::optional<Picture> SdlPlatform::capture() { return renderer_->capture(); }
+std::optional<Picture> SdlPlatform::capture() {
+    return renderer_->capture();
+}
 
 } // namespace eng::sdl

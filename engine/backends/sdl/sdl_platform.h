@@ -41,7 +41,7 @@ private:
     SdlPlatform() = default;
     InputGeometry geometry() const;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // offscreen target
+    SDL_Surface* surface_ = nullptr; // offscreen target
     SDL_Renderer* sdl_ = nullptr;
     bool videoStarted_ = false;
     std::unique_ptr<SdlRenderer> renderer_;

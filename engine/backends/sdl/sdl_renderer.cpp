@@ -11,7 +11,9 @@ namespace eng::sdl {
 
 namespace {
 
-bool sameVertex(const Vertex& a, const Vertex& b) { return a.pos == b.pos && a.uv == b.uv && a.color == b.color; }
+bool sameVertex(const Vertex& a, const Vertex& b) {
+    return a.pos == b.pos && a.uv == b.uv && a.color == b.color;
+}
 
 // When triangles v[0..2] and v[3..5] share an edge and together cover an axis-aligned rectangle
 // of the screen (q: the same vertices in pixels, snapped here onto that rectangle), gives the
@@ -21,9 +23,12 @@ bool rectangleCorners(const Vertex* v, SDL_Vertex* q, int corners[4]) {
     int shared = 0;
     for (int j = 3; j < 6; ++j) {
         bool found = false;
-        for (int k = 0; k < 3; ++k) found = found || sameVertex(v[j], v[k]);
-        if (found) ++shared;
-        else distinct[3] = j;
+        for (int k = 0; k < 3; ++k)
+            found = found || sameVertex(v[j], v[k]);
+        if (found)
+            ++shared;
+        else
+            distinct[3] = j;
     }
     if (shared != 2 || distinct[3] < 0) return false;
     float x0 = q[0].position.x, x1 = x0, y0 = q[0].position.y, y1 = y0;
@@ -31,7 +36,7 @@ bool rectangleCorners(const Vertex* v, SDL_Vertex* q, int corners[4]) {
         x0 = std::min(x0, q[k].position.x), x1 = std::max(x1, q[k].position.x);
         y0 = std::min(y0, q[k].position.y), y1 = std::max(y1, q[k].position.y);
     }
-    constexpr float kSnap = 0.01f;  // a rotation by 90 degrees leaves rounding dust
+    constexpr float kSnap = 0.01f; // a rotation by 90 degrees leaves rounding dust
     int at[4] = {-1, -1, -1, -1};
     for (int k : distinct) {
         SDL_FPoint& p = q[k].position;
@@ -47,11 +52,14 @@ bool rectangleCorners(const Vertex* v, SDL_Vertex* q, int corners[4]) {
     // without turning it, so a quarter-turned picture stays triangles.
     const SDL_FPoint &tl = q[at[0]].tex_coord, &tr = q[at[1]].tex_coord, &bl = q[at[3]].tex_coord;
     if (tl.y != tr.y || tl.x != bl.x) return false;
-    for (int k = 0; k < 4; ++k) corners[k] = at[k];
+    for (int k = 0; k < 4; ++k)
+        corners[k] = at[k];
     return true;
 }
 
-SDL_BlendMode toSdl(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+SDL_BlendMode toSdl(BlendMode b) {
+    return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
 
 bool uniformColour(const SDL_Vertex* q, const int corners[4]) {
     const SDL_Color& c = q[corners[0]].color;
@@ -97,7 +105,7 @@ bool SdlRenderer::prepareTarget() {
     int w = 0, h = 0, tw = 0, th = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &tw, &th);
-    if (!target_ || tw != w || th != h) {  // first frame, or the window was resized; opaque, as the frame is
+    if (!target_ || tw != w || th != h) { // first frame, or the window was resized; opaque, as the frame is
         if (target_) SDL_DestroyTexture(target_);
         target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h);
     }
@@ -130,12 +138,14 @@ void SdlRenderer::beginFrame(Color4B clear) {
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int count, BlendMode blend) {
     if (!v || count < 3) return;
     SDL_Texture* t = texture ? static_cast<const SdlTexture*>(texture)->get() : nullptr;
-    bool whiten = false;  // drawn from a copy tinted in the vertices' colour
+    bool whiten = false; // drawn from a copy tinted in the vertices' colour
     if (t && !(v[0].color.r == 255 && v[0].color.g == 255 && v[0].color.b == 255)) {
         const Color4B c = v[0].color;
         bool one = true;
-        for (int i = 1; i < count && one; ++i) one = v[i].color.r == c.r && v[i].color.g == c.g && v[i].color.b == c.b;
-        if (SDL_Texture* tinted = one ? static_cast<const SdlTexture*>(texture)->tinted(Color3B(c.r, c.g, c.b)) : nullptr) {
+        for (int i = 1; i < count && one; ++i)
+            one = v[i].color.r == c.r && v[i].color.g == c.g && v[i].color.b == c.b;
+        if (SDL_Texture* tinted =
+                one ? static_cast<const SdlTexture*>(texture)->tinted(Color3B(c.r, c.g, c.b)) : nullptr) {
             t = tinted;
             whiten = true;
         }
@@ -144,7 +154,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
     if (!t && blend == BlendMode::Alpha) {
         // Opaque plain colour covers what is below: a fill, not a per-pixel blend.
         bool opaque = true;
-        for (int i = 0; i < count && opaque; ++i) opaque = v[i].color.a == 255;
+        for (int i = 0; i < count && opaque; ++i)
+            opaque = v[i].color.a == 255;
         if (opaque) mode = SDL_BLENDMODE_NONE;
     }
     if (t != batchTexture_ || mode != batchBlend_) {
@@ -157,8 +168,10 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
     indices_.reserve(indices_.size() + count);
     const float sc = box_.scale, ox = box_.offsetX, oy = box_.offsetY + design_.height * sc;
     auto convert = [&](const Vertex& in) {
-        SDL_Color c = whiten ? SDL_Color{255, 255, 255, in.color.a} : SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a};
-        return SDL_Vertex{SDL_FPoint{ox + in.pos.x * sc, oy - in.pos.y * sc}, c, SDL_FPoint{in.uv.x, in.uv.y}};
+        SDL_Color c = whiten ? SDL_Color{255, 255, 255, in.color.a}
+                             : SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a};
+        return SDL_Vertex{SDL_FPoint{ox + in.pos.x * sc, oy - in.pos.y * sc}, c,
+                          SDL_FPoint{in.uv.x, in.uv.y}};
     };
     int i = 0;
     // Two triangles that make an axis-aligned rectangle on screen are sent as one indexed quad
@@ -166,7 +179,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
     // recognises and blits as a rectangle, many times faster than rasterising two triangles.
     for (; i + 6 <= count; i += 6) {
         SDL_Vertex q[6];
-        for (int k = 0; k < 6; ++k) q[k] = convert(v[i + k]);
+        for (int k = 0; k < 6; ++k)
+            q[k] = convert(v[i + k]);
         int corners[4];
         if (rectangleCorners(v + i, q, corners)) {
             if (!t && uniformColour(q, corners)) {
@@ -175,8 +189,10 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
             }
             if (t) snapOneToOne(q, corners, texture->width(), texture->height());
             const int base = static_cast<int>(batch_.size());
-            for (int k = 0; k < 4; ++k) batch_.push_back(q[corners[k]]);
-            for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+            for (int k = 0; k < 4; ++k)
+                batch_.push_back(q[corners[k]]);
+            for (int k : {0, 1, 2, 0, 2, 3})
+                indices_.push_back(base + k);
         } else {
             for (int k = 0; k < 6; ++k) {
                 indices_.push_back(static_cast<int>(batch_.size()));
@@ -203,10 +219,12 @@ void SdlRenderer::fillRectangle(const SDL_Vertex& topLeft, const SDL_Vertex& bot
 
 void SdlRenderer::flush() {
     if (batch_.empty()) return;
-    if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
-    else SDL_SetRenderDrawBlendMode(renderer_, batchBlend_);
-    SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    if (batchTexture_)
+        SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, batchBlend_);
+    SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
     batch_.clear();
     indices_.clear();
 }
@@ -229,7 +247,7 @@ void SdlRenderer::present() {
         SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
     }
-    SDL_RenderPresent(renderer_);  // waits for the display's refresh with vsync
+    SDL_RenderPresent(renderer_); // waits for the display's refresh with vsync
     drawn_ = false;
     presentSeconds_ += double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
 }
@@ -245,7 +263,8 @@ std::optional<Picture> SdlRenderer::capture() {
     bool ok = pic.width > 0 && pic.height > 0;
     if (ok) {
         pic.rgba.resize(size_t(pic.width) * pic.height * 4);
-        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pic.rgba.data(), pic.width * 4) == 0;
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pic.rgba.data(),
+                                  pic.width * 4) == 0;
     }
     if (target_) SDL_SetRenderTarget(renderer_, nullptr);
     if (!ok) return std::nullopt;

@@ -42,7 +42,7 @@ private:
     bool prepareTarget();
     SDL_Renderer* renderer_;
     bool window_;
-    SDL_Texture* target_ = nullptr;  // window frames; null: drawn straight to the output
+    SDL_Texture* target_ = nullptr; // window frames; null: drawn straight to the output
     Size design_{640, 1136};
     Letterbox box_;
     std::vector<SDL_Vertex> batch_;

@@ -16,16 +16,16 @@
 namespace eng {
 
 struct SdlOptions {
-    bool offscreen = false;            // true: draw into a software surface, no display needed
-    std::string title = "My Game";     // window title
-    std::string assets;                // asset root (fonts, pictures, sounds are read from here)
+    bool offscreen = false;               // true: draw into a software surface, no display needed
+    std::string title = "My Game";        // window title
+    std::string assets;                   // asset root (fonts, pictures, sounds are read from here)
     std::vector<std::string> searchPaths; // further asset folders, looked up after `assets`
-    std::string writable;              // writable folder (empty: the XDG data folder)
-    int width = 0, height = 0;         // window size in screen units, or the surface size in
-                                       // pixels when offscreen (0: fit the display's usable
-                                       // height; offscreen 640 x 1136)
+    std::string writable;                 // writable folder (empty: the XDG data folder)
+    int width = 0, height = 0;            // window size in screen units, or the surface size in
+                                          // pixels when offscreen (0: fit the display's usable
+                                          // height; offscreen 640 x 1136)
     bool vsync = true;
-    bool audio = true;                 // false, or offscreen: silent recording audio
+    bool audio = true; // false, or offscreen: silent recording audio
 };
 
 // Why the backend could not start. A missing display exits with status kNoDisplayStatus.
@@ -46,8 +46,8 @@ std::unique_ptr<Engine> makeSdlEngine(const SdlOptions& options, SdlError* error
 std::unique_ptr<Audio> openSdlAudio(Files& files, std::string* why = nullptr);
 
 struct RunOptions {
-    bool stats = false;      // print update and draw time per frame at exit
-    uint64_t maxFrames = 0;  // stop after this many game frames (0: until the window closes)
+    bool stats = false;     // print update and draw time per frame at exit
+    uint64_t maxFrames = 0; // stop after this many game frames (0: until the window closes)
 };
 
 // The window loop: polls input into the director, steps fixed 1/60 s frames against real time,
@@ -71,10 +71,10 @@ bool writePng(const Picture& picture, const std::string& path);
 
 // How the design area maps to pixels: uniform scale, centred, bars where the aspect differs.
 struct Letterbox {
-    float scale = 1, offsetX = 0, offsetY = 0;  // pixels
+    float scale = 1, offsetX = 0, offsetY = 0; // pixels
     Size design{640, 1136};
     static Letterbox fit(int pixelWidth, int pixelHeight, Size design = {640, 1136});
-    Vec2 toPixels(Vec2 designPos) const;     // y up in, y down out
+    Vec2 toPixels(Vec2 designPos) const; // y up in, y down out
     Vec2 toDesign(Vec2 pixelPos) const;
 };
 
