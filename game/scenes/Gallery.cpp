@@ -76,8 +76,15 @@ eng::Ptr<eng::Scene> Gallery::createScene() { return wrapInScene(create()); }
 
 Gallery::~Gallery() {
     // Normally gone with onExit; a gallery dropped while it runs must not leave it behind.
+    removeSparkleListener();
+}
+
+void Gallery::removeSparkleListener() {
+    // A fixed-priority listener outlives its screen unless it is taken away (the engine may be
+    // tearing down its scenes, with nobody left to tell).
     eng::Engine* e = eng::Engine::current();
     if (sparkleListener_ && e && e->directorIfAlive()) e->director().touches().removeListener(sparkleListener_.get());
+    sparkleListener_.reset();
 }
 
 bool Gallery::isSilhouette(int page) {
@@ -120,8 +127,7 @@ void Gallery::onEnter() {
 }
 
 void Gallery::onExit() {
-    if (sparkleListener_) eng::engine().director().touches().removeListener(sparkleListener_.get());
-    sparkleListener_.reset();
+    removeSparkleListener();
     Base::onExit();
 }
 

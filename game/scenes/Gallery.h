@@ -48,6 +48,7 @@ private:
     eng::Ptr<eng::ui::Layout> makePage(int page) const;
     // Turns to `page` (kept within the pages) and shows or hides the arrows at the ends.
     void turnTo(int page);
+    void removeSparkleListener();
     // The sparkle of every touch, page swipes included.
     eng::Ptr<eng::TouchListener> sparkleListener_;
 };
