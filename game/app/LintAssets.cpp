@@ -92,6 +92,7 @@ const char* const kSounds[] = {"bgm_ms_01", "bgm_yamitori", "bgm_bko", "se_isogi
                                "se_btn_negative", "se_talk_single", "se_change1", "se_atk5", "se_correct2",
                                "se_button26", "se_puyon1", "se_sun", "se_jingle-yuuga", "se_correct3"};
 
+const std::string kChineseFamily = "Noto Sans CJK SC";
 const char* const kFonts[] = {"fonts/rounded-mplus-1c-medium.ttf", "fonts/rounded-mplus-1c-heavy.ttf",
                               "fonts/rounded-mplus-1m-bold.ttf"};
 
@@ -234,6 +235,11 @@ void checkFont(Report& report, const AssetRequest& r) {
     const auto face = eng::resolveFontFace(full);
     if (face.family.empty() || face.file != full)
         report.error(r.file, r.line, r.path + " does not open as a font (" + r.why + ")");
+    // Chinese must draw with Simplified Chinese glyph shapes: a collection's Japanese or Korean
+    // face has the same characters with other forms.
+    else if (face.family != kChineseFamily)
+        report.error(r.file, r.line,
+                     r.path + " is the face \"" + face.family + "\", not \"" + kChineseFamily + "\" (" + r.why + ")");
 }
 
 void checkSettings(Report& report, const AssetRequest& r) {

@@ -155,6 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
                       c.write("Sounds/se_puyon1.mp3", header + std::string(413, '\0') + header + std::string(6, '\0'));
                   },
                   {"{dir}/Sounds/se_puyon1.mp3:1: error: Sounds/se_puyon1.mp3 is cut short in frame 2 (a sound effect)"}},
+        FaultCase{"FontOfAnotherFamily",
+                  [](AssetCopy& c) {
+                      const fs::path font = c.root() / "fonts/rounded-mplus-1c-medium.ttf";
+                      fs::remove(font);
+                      fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font);
+                  },
+                  {"{dir}/fonts/rounded-mplus-1c-medium.ttf:1: error: fonts/rounded-mplus-1c-medium.ttf is the face "
+                   "\"DejaVu Sans\", not \"Noto Sans CJK SC\" (a font of the game's labels)"}},
         FaultCase{"ShortEnemyRow", [](AssetCopy& c) { c.apply("short_row"); },
                   {"{dir}/Csv/enemy.csv:6: error: short row: 4 cells" + kStageRow}},
         FaultCase{"MissingChapter", [](AssetCopy& c) { c.apply("missing_chapter"); },
