@@ -129,7 +129,7 @@ def battle(cid, fever=True):
         im = pic("Images/img_enemy%d_%d.png" % (cid, 1 + (i % 2)))
         place(s, im, x, y, sx=0.7 * (1 if i % 3 else -1), sy=0.7)
     if fever:
-        place(s, pic("Images/img_fever_now.png"), 320, 900)
+        place(s, pic("Images/img_fever_now.png"), 320, 916)  # where its drop ends
         place(s, pic("Images/img_gage_fever_bg.png"), 320, 830)
         gf = pic("Images/img_gage_fever.png")
         place(s, gf.crop((0, 0, int(gf.width * 0.7), gf.height)), 320 - gf.width / 2, 830, 0, 0.5)

@@ -321,22 +321,28 @@ def heart_icon(size, fill, blank=False):
 
 
 def banner(text, sub, theme, w, h, size, stars=True):
+    """A ribbon with big words; `sub` goes on a small tab on its top edge, because the game lays the
+    fever gauge and the next-story sign over the lower part of the banners."""
     c = Canvas(w, h)
     top, bottom, ink = THEMES[theme]
-    cy = h * 0.46
+    tab_h = 36
+    # with a tab, the words sit low enough that their outline clears it
+    cy = max(h * 0.46, 4 + tab_h + 0.6 * size) if sub else h * 0.46
     # ribbon behind the words
     rib = [(30, cy - 36), (w - 30, cy - 36), (w - 6, cy - 6), (w - 30, cy + 38), (30, cy + 38), (6, cy - 6)]
     c.poly(catmull(rib, True, 3), fill=alpha(shade(top, 0.35), 230), outline=ink, width=3)
     if stars:
         for x, y, r in ((36, cy - 44, 18), (w - 40, cy + 34, 15), (w - 70, cy - 52, 10), (70, cy + 44, 9)):
             star(c, x, y, r, fill=LEMON, outline=ink, width=2.5)
+    if sub:
+        t1 = cy - 0.6 * size
+        t0 = t1 - tab_h
+        c.poly(rrect_pts(w / 2 - 120, t0, w / 2 + 120, t1, tab_h / 2), fill=vgrad(t0, t1, top, bottom),
+               outline=ink, width=3)
+        c.text(w / 2, (t0 + t1) / 2, sub, 22, fill=WHITE, outline=ink, owidth=2.5)
     grad = vgrad(cy - size * 0.6, cy + size * 0.5, "#fffbe0", "#ffd24a", "#ff9a3a")
     c.text(w / 2, cy, text, size, gradient=grad, outline=ink, owidth=size * 0.09, outline2=WHITE,
            owidth2=size * 0.17, shadow=(0, 5, alpha(ink, 150)))
-    if sub:
-        c.poly(rrect_pts(w / 2 - 120, h - 46, w / 2 + 120, h - 6, 20), fill=vgrad(h - 46, h - 6, top, bottom),
-               outline=ink, width=3)
-        c.text(w / 2, h - 27, sub, 22, fill=WHITE, outline=ink, owidth=2.5)
     return c
 
 
