@@ -117,13 +117,15 @@ DEFS = {
                      startColor=col(255, 180, 200, 1), startColorVariance=(0, 0.45, 0.55, 0),
                      endColor=col(255, 220, 230, 0.2), endColorVariance=(0, 0.3, 0.3, 0), blend="alpha",
                      followEmitter=False),
-    # the story's white change flash: sparkles flying out from the centre (life 1.3, duration 1.3)
+    # the story's change flash: sparkles flying out from the centre (life 1.3, duration 1.3). They
+    # start over a white layer, where white or additive sparks would not show: pink to coral and
+    # lilac, fading to gold, drawn with plain alpha blending.
     "p_change7": dict(texture="Particles/tex_spark.png", maxParticles=200, emissionRate=120, duration=1.3,
                       life=1.3, lifeVariance=0.3, speed=420, speedVariance=200, angle=90, angleVariance=180,
                       gravity=(0, 0), posVar=(40, 40), startSize=90, startSizeVariance=30, endSize=0,
                       endSizeVariance=0, startSpin=0, startSpinVariance=180, endSpin=180, endSpinVariance=180,
-                      startColor=col(255, 255, 255, 1), startColorVariance=(0, 0.1, 0.1, 0),
-                      endColor=col(255, 190, 230, 0), endColorVariance=(0, 0, 0, 0), blend="additive",
+                      startColor=col(255, 90, 160, 1), startColorVariance=(0, 0.2, 0.3, 0),
+                      endColor=col(255, 190, 60, 0), endColorVariance=(0, 0.1, 0.1, 0), blend="alpha",
                       followEmitter=False),
 }
 
