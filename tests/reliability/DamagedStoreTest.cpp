@@ -1,0 +1,316 @@
+// The built game on a damaged, read-only or full save folder. It starts, keeps a damaged file
+// aside byte for byte, says so in one log line and plays on a fresh store; on a folder it cannot
+// write it plays without touching the save; on a full disk it plays on and saves again once
+// there is room.
+#include "AutoPlayer.h"
+#include "GameProcess.h"
+#include "Knobs.h"
+#include "PlayedGame.h"
+#include "StoreFile.h"
+
+#include "../engine_services/test_support.h"
+#include "engine/store.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nlohmann::json;
+using svc_test::LogCapture;
+using svc_test::TempDir;
+
+int countLines(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// One launch of the built game on `folder`: the script, then a dump; the dumps and what it said.
+struct Launch {
+    int status = -1;
+    std::vector<json> dumps;
+    std::string errors;
+};
+
+Launch launch(const std::string& folder, const std::string& script, std::vector<std::string> prefix = {}) {
+    TempDir logs;
+    std::vector<std::string> args = std::move(prefix);
+    const std::string binary = args.empty() ? TAPSTORY_BINARY : args.front();
+    if (!args.empty()) {
+        args.erase(args.begin());
+        args.push_back(TAPSTORY_BINARY);
+    }
+    for (const char* a : {"--headless", "--script", "-", "--assets"}) args.push_back(a);
+    args.push_back(rel::kShippedAssets);
+    args.push_back("--save-dir");
+    args.push_back(folder);
+    rel::GameProcess game(binary, args, logs / "stderr");
+    Launch out;
+    game.send(script + "dump\n");
+    game.closeInput();
+    while (auto line = game.readLine(60s)) out.dumps.push_back(json::parse(*line));
+    out.status = game.wait();
+    out.errors = game.errors();
+    return out;
+}
+
+const std::string kNamed = "set userName 小明\nset charaAName 小红\nset charaBName 小蓝\nset storyId 3\nset charaId 3\n"
+                           "set needExp 200\nframes 30\n";
+
+// A store the game wrote: a player with names, some chapters in, after some play.
+std::string playedStoreBytes() {
+    TempDir folder;
+    EXPECT_EQ(launch(folder.path(), kNamed + "frames 600\nbackground\nforeground\n").status, 0);
+    return rel::readBytes(folder / "tapstory.db");
+}
+
+struct Damage {
+    const char* name;
+    std::string (*make)(const std::string& good);
+};
+
+std::string noise(std::size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
+const Damage kDamages[] = {
+    {"cut to half a page", [](const std::string& good) { return good.substr(0, 2048); }},
+    {"cut in its second page", [](const std::string& good) { return good.substr(0, 4096 + 1000); }},
+    {"zeroed", [](const std::string& good) { return std::string(good.size(), '\0'); }},
+    {"random bytes", [](const std::string& good) { return noise(good.size(), 1); }},
+    {"random pages after a good header",
+     [](const std::string& good) { return good.substr(0, 100) + noise(good.size() - 100, 2); }},
+    {"its table's page overwritten", [](const std::string& good) { return good.substr(0, 4096) + noise(good.size() - 4096, 3); }},
+    {"a text file", [](const std::string&) { return std::string("saved game\nname=小明\n"); }},
+};
+
+TEST(DamagedStore, IsKeptAsideAndTheGameStartsAfreshAndSavesAgain) {
+    const std::string good = playedStoreBytes();
+    ASSERT_GE(good.size(), 8192u) << "a store of at least two pages";
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.name);
+        TempDir folder;
+        const std::string bad = d.make(good);
+        rel::writeBytes(folder / "tapstory.db", bad);
+
+        const Launch first = launch(folder.path(), "frames 120\nset userName 小绿\n");
+        ASSERT_EQ(first.status, 0) << first.errors;
+        ASSERT_EQ(first.dumps.size(), 1u);
+        EXPECT_EQ(first.dumps[0]["scene"], "StoryScene") << "a fresh store: the story asks for the names";
+        EXPECT_EQ(countLines(first.errors, "was damaged"), 1) << first.errors;
+        const auto kept = rel::damagedCopies(folder.path());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(rel::readBytes(kept[0]) == bad) << "the damaged file is kept exactly as it was";
+
+        const rel::StoreFileState fresh = rel::readStoreFile(folder.path());
+        EXPECT_EQ(fresh.integrity, "ok");
+        EXPECT_EQ(fresh.getString("SAVED_KEY_USER_NAME"), "小绿");
+        const Launch second = launch(folder.path(), "frames 10\n");
+        EXPECT_EQ(second.status, 0);
+        EXPECT_EQ(countLines(second.errors, "damaged"), 0) << second.errors;
+        EXPECT_EQ(second.dumps.at(0)["player"]["userName"], "小绿");
+        EXPECT_EQ(rel::damagedCopies(folder.path()).size(), 1u);
+    }
+}
+
+TEST(DamagedStore, AJournalOfNoiseIsIgnoredAndTheSaveOpens) {
+    TempDir folder;
+    ASSERT_EQ(launch(folder.path(), kNamed).status, 0);
+    const std::string db = rel::readBytes(folder / "tapstory.db");
+    // A journal that is not one: SQLite ignores a journal whose header is wrong, so the file
+    // itself is what the game sees; it must open as it is.
+    rel::writeBytes(folder / "tapstory.db-wal", noise(10000, 4));
+    const Launch l = launch(folder.path(), "frames 10\n");
+    ASSERT_EQ(l.status, 0) << l.errors;
+    EXPECT_EQ(l.dumps.at(0)["player"]["userName"], "小明");
+    EXPECT_EQ(rel::readStoreFile(folder.path()).integrity, "ok");
+}
+
+// The setpriv command that runs a program as nobody, or nothing when this user cannot switch.
+std::vector<std::string> asNobody() {
+    if (geteuid() != 0) return {};
+    for (const char* p : {"/usr/bin/setpriv", "/bin/setpriv"})
+        if (access(p, X_OK) == 0) return {p, "--reuid=65534", "--regid=65534", "--clear-groups"};
+    return {};
+}
+
+// A save of a named player that the game then runs on as a user who may not write it: nobody
+// when the tests run as root (root writes anywhere), else this user.
+class ReadOnlySave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        prefix_ = asNobody();
+        if (geteuid() == 0 && prefix_.empty()) GTEST_SKIP() << "running as root without setpriv: root writes anywhere";
+        ASSERT_EQ(launch(folder_, kNamed).status, 0);
+        before_ = rel::readBytes(file_);
+        fs::permissions(base_.path(), fs::perms(0755)); // the user switched to must reach the folder
+    }
+    Launch playWithoutRights() {
+        return launch(folder_, "frames 300\nset userName 小绿\nbackground\nforeground\nframes 60\n", prefix_);
+    }
+    void expectUntouched() {
+        EXPECT_TRUE(rel::readBytes(file_) == before_) << "the save is left as it was";
+        EXPECT_EQ(rel::damagedCopies(folder_).size(), 0u) << "a save that cannot be written is not damaged";
+    }
+
+    std::vector<std::string> prefix_;
+    TempDir base_;
+    std::string folder_ = base_ / "save", file_ = folder_ + "/tapstory.db", before_;
+};
+
+TEST_F(ReadOnlySave, AFolderItCannotWriteIsPlayedOnInMemoryAndLeftAlone) {
+    fs::permissions(file_, fs::perms(0444));
+    fs::permissions(folder_, fs::perms(0555));
+    const Launch l = playWithoutRights();
+    EXPECT_EQ(l.status, 0) << l.errors;
+    ASSERT_EQ(l.dumps.size(), 1u) << l.errors;
+    EXPECT_GE(countLines(l.errors, "[error] store:"), 1) << "the log says why nothing is saved:\n" << l.errors;
+    expectUntouched();
+
+    fs::permissions(folder_, fs::perms(0755));
+    fs::permissions(file_, fs::perms(0644));
+    EXPECT_EQ(launch(folder_, "frames 10\n").dumps.at(0)["player"]["userName"], "小明") << "the progress is still there";
+}
+
+TEST_F(ReadOnlySave, AFileItCannotWriteInAFolderItCanIsLoadedAndLeftAlone) {
+    fs::permissions(folder_, fs::perms(0777));
+    fs::permissions(file_, fs::perms(0444));
+    const Launch l = playWithoutRights();
+    EXPECT_EQ(l.status, 0) << l.errors;
+    ASSERT_EQ(l.dumps.size(), 1u) << l.errors;
+    EXPECT_EQ(l.dumps[0]["scene"], "MainScene") << "the progress is loaded";
+    EXPECT_EQ(l.dumps[0]["player"]["userName"], "小绿") << "and the game plays on with it in memory";
+    EXPECT_EQ(countLines(l.errors, "could not save"), 1) << "one line per streak of failures:\n" << l.errors;
+    expectUntouched();
+}
+
+// Every value the game last showed in its store is in the file.
+void expectSavedAsShown(const rel::StoreFileState& saved, const json& dump) {
+    EXPECT_EQ(saved.integrity, "ok");
+    for (const auto& [key, value] : dump["store"].items()) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(saved.has(key)) << "every value of the session reached the file";
+        std::visit([&](const auto& v) { EXPECT_EQ(json(v), value); }, saved.values.at(key));
+    }
+}
+
+// A full disk in the middle of play, as the store's lowest file layer meets it.
+TEST(FullDisk, WritesFailingMidPlayKeepTheGameGoingAndAllIsSavedOnceThereIsRoom) {
+    for (const eng::StoreFault fault : {eng::StoreFault::DiskFull, eng::StoreFault::IoError}) {
+        SCOPED_TRACE(fault == eng::StoreFault::DiskFull ? "disk full" : "I/O error");
+        TempDir save;
+        json last;
+        {
+            rel::PlayedGame game({TAPSTORY_ASSETS, save.path(), 3, 1767225600.0});
+            ASSERT_TRUE(game.play({"set userName 小明", "set charaAName 小红", "set charaBName 小蓝", "frames 30"}));
+            LogCapture log;
+            eng::failStoreWrites(1 << 30, fault);
+            rel::AutoPlayer player(3, {.hostileNames = false});
+            for (int step = 0; step < 400; ++step) ASSERT_TRUE(game.play(player.nextStep(game.dump())));
+            ASSERT_TRUE(game.play({"set userName 满了", "frames 10"}));
+            EXPECT_EQ(log.count("could not save"), 1) << "one line for the whole streak";
+            EXPECT_EQ(rel::readStoreFile(save.path()).getString("SAVED_KEY_USER_NAME"), "小明") << "nothing got through";
+
+            eng::failStoreWrites(0);
+            ASSERT_TRUE(game.play({"background", "foreground", "frames 10"}));
+            EXPECT_EQ(log.count("works again"), 1);
+            last = game.dump();
+        }
+        const rel::StoreFileState saved = rel::readStoreFile(save.path());
+        EXPECT_EQ(saved.getString("SAVED_KEY_USER_NAME"), "满了");
+        expectSavedAsShown(saved, last);
+    }
+}
+
+// A real full disk: a small memory file system, filled up while the game runs and before it
+// starts. Needs the right to mount; skipped (with the reason) where the machine does not allow it.
+class SmallDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mountPoint_ = base_ / "disk";
+        fs::create_directories(mountPoint_);
+        if (mount("tapstory-test", mountPoint_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=512k") != 0)
+            GTEST_SKIP() << "cannot mount a small file system here (" << std::strerror(errno)
+                         << "); FullDisk covers the full disk with failing writes instead";
+        mounted_ = true;
+        save_ = mountPoint_ + "/save";
+    }
+    void TearDown() override {
+        if (mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
+    }
+    // Fills what room is left with one file.
+    void fill() {
+        std::ofstream filler(mountPoint_ + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size()) && filler.flush()) {
+        }
+    }
+    void makeRoom() { fs::remove(mountPoint_ + "/filler"); }
+
+    TempDir base_;
+    std::string mountPoint_, save_;
+    bool mounted_ = false;
+};
+
+TEST_F(SmallDisk, FilledWhileTheGameRunsItPlaysOnAndSavesOnceThereIsRoom) {
+    TempDir logs;
+    rel::GameProcess game(TAPSTORY_BINARY,
+                          {"--headless", "--script", "-", "--assets", rel::kShippedAssets, "--save-dir", save_},
+                          logs / "stderr");
+    game.send(kNamed + "dump\n");
+    ASSERT_TRUE(game.readLine(30s));
+    fill();
+    rel::AutoPlayer player(5, {.hostileNames = false});
+    json dump = json::parse(game.send("frames 1\ndump\n") ? game.readLine(30s).value_or("null") : "null");
+    for (int step = 0; step < 300 && dump.is_object(); ++step) {
+        std::string script;
+        for (const auto& l : player.nextStep(dump)) script += l + "\n";
+        game.send(script + "dump\n");
+        dump = json::parse(game.readLine(30s).value_or("null"));
+    }
+    ASSERT_TRUE(dump.is_object()) << game.errors();
+    makeRoom();
+    game.send("background\nforeground\nframes 10\ndump\nquit\n");
+    const json last = json::parse(game.readLine(30s).value_or("null"));
+    EXPECT_EQ(game.wait(), 0) << game.errors();
+    EXPECT_EQ(countLines(game.errors(), "could not save"), 1) << game.errors();
+    expectSavedAsShown(rel::readStoreFile(save_), last);
+}
+
+TEST_F(SmallDisk, FullBeforeTheGameStartsItLoadsThePlayerAndSavesOnceThereIsRoom) {
+    ASSERT_EQ(launch(save_, kNamed).status, 0);
+    fill();
+    TempDir logs;
+    rel::GameProcess game(TAPSTORY_BINARY,
+                          {"--headless", "--script", "-", "--assets", rel::kShippedAssets, "--save-dir", save_},
+                          logs / "stderr");
+    game.send("frames 60\ndump\n");
+    const json first = json::parse(game.readLine(30s).value_or("null"));
+    ASSERT_TRUE(first.is_object()) << game.errors();
+    EXPECT_EQ(first["player"]["userName"], "小明") << "the saved progress is what the game shows";
+    EXPECT_EQ(first["scene"], "MainScene");
+    game.send("set userName 满了\nframes 10\n");
+    makeRoom();
+    game.send("background\nforeground\nframes 10\nquit\n");
+    EXPECT_EQ(game.wait(), 0) << game.errors();
+    const rel::StoreFileState saved = rel::readStoreFile(save_);
+    EXPECT_EQ(saved.integrity, "ok");
+    EXPECT_EQ(saved.getString("SAVED_KEY_USER_NAME"), "满了") << "what was played on a full disk is saved:\n"
+                                                               << game.errors();
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+// Crash safety of the save: the game is played at random through its script runner and killed
+// with SIGKILL, again and again on the same save folder: the built game after a random delay,
+// and the game in a child process just before a random one of its file writes (so in the middle
+// of saves). After every kill the store must pass SQLite's integrity check, hold no damaged copy,
+// and hold a state the game really had: the character and the chapter move together, the
+// experience target belongs to the character, the item bonuses match the flags that grant them
+// once, stamina is no more than was granted, and progress never goes back nor jumps by more than
+// one step. Every relaunch must open and load what the store holds.
+#include "AutoPlayer.h"
+#include "GameProcess.h"
+#include "Knobs.h"
+#include "PlayedGame.h"
+#include "StoreFile.h"
+
+#include "../engine_services/test_support.h"
+#include "data/CSVLoader.h"
+#include "engine/store.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using rel::StoreFileState;
+
+constexpr int kEnemyTargetColumn = 7;
+constexpr double kStartClock = 1767225600.0;
+
+// What the game is known to have had, from the store files and every dump so far.
+struct Known {
+    int storyId = 0, clearTimes = 0;
+    bool gameClear = false, reviewed = false;
+    int peakStamina = 5;
+    std::set<std::string> names{""}; // every name the game showed or the player typed
+    double clock = kStartClock;
+
+    void learn(const json& dump) {
+        const json& p = dump["player"];
+        storyId = p.value("storyId", storyId);
+        clearTimes = p.value("clearTimes", clearTimes);
+        gameClear = p.value("gameClear", gameClear);
+        reviewed = dump["store"].value("SAVED_KEY_REVIEWD", reviewed);
+        peakStamina = std::max(peakStamina, p.value("stamina", 0));
+        for (const char* n : {"userName", "charaAName", "charaBName"}) names.insert(p.value(n, ""));
+        if (dump["popup"].is_object() && dump["popup"]["edit"].is_object())
+            names.insert(dump["popup"]["edit"].value("text", ""));
+        clock = dump.value("time", clock);
+    }
+    void learn(const StoreFileState& s) {
+        storyId = s.getInt("SAVED_KEY_STORY_ID");
+        clearTimes = s.getInt("SAVED_KEY_CLEAR_TIMES");
+        gameClear = s.getBool("SAVED_KEY_GAME_CLEAR");
+        reviewed = s.getBool("SAVED_KEY_REVIEWD");
+        peakStamina = std::max(peakStamina, s.getInt("SAVED_KEY_STAMINA"));
+    }
+};
+
+std::vector<int> enemyTargets() {
+    std::vector<int> out;
+    for (const CsvRow& row : CSVLoader::parse(rel::readBytes(rel::kShippedAssets + "/Csv/enemy.csv")))
+        out.push_back(CSVLoader::cellInt(row, kEnemyTargetColumn));
+    return out;
+}
+
+// Every way in which `s`, found after a kill, is not a state the game had; empty when it is one.
+std::vector<std::string> tornSaves(const StoreFileState& s, const Known& before) {
+    std::vector<std::string> bad;
+    auto expect = [&](bool ok, const std::string& what) {
+        if (!ok) bad.push_back(what);
+    };
+    if (!s.getBool("SAVED_KEY_INITIALIZED")) return bad; // killed before the first-run values went in
+
+    const int chara = s.getInt("SAVED_KEY_CHARA_ID"), story = s.getInt("SAVED_KEY_STORY_ID");
+    expect(chara == story, "character " + std::to_string(chara) + " with chapter " + std::to_string(story));
+    static const std::vector<int> targets = enemyTargets();
+    if (chara >= 0 && chara < 10 && chara < static_cast<int>(targets.size()))
+        expect(s.getInt("SAVED_KEY_NEED_EXP") == targets[static_cast<std::size_t>(chara)],
+               "experience target " + std::to_string(s.getInt("SAVED_KEY_NEED_EXP")) + " for character " +
+                   std::to_string(chara));
+
+    const bool reviewed = s.getBool("SAVED_KEY_REVIEWD");
+    const int clears = s.getInt("SAVED_KEY_CLEAR_TIMES");
+    const int items = 20 + (reviewed ? 10 : 0) + (clears >= 2 ? 5 : 0);
+    expect(s.getInt("SAVED_KEY_ENEMY_BORN_MAX") == items,
+           "enemy slots " + std::to_string(s.getInt("SAVED_KEY_ENEMY_BORN_MAX")) + " with review " +
+               std::to_string(reviewed) + " and " + std::to_string(clears) + " clears (a bonus lost or given twice)");
+
+    const int stamina = s.getInt("SAVED_KEY_STAMINA");
+    expect(stamina >= 0 && stamina <= std::max(s.getInt("SAVED_KEY_STAMINA_MAX"), before.peakStamina) + 1,
+           "stamina " + std::to_string(stamina) + " after a peak of " + std::to_string(before.peakStamina));
+
+    bool someNameMissing = false;
+    for (const char* key : {"SAVED_KEY_USER_NAME", "SAVED_KEY_CHARA_A_NAME", "SAVED_KEY_CHARA_B_NAME"}) {
+        const std::string name = s.getString(key);
+        someNameMissing |= name.empty();
+        expect(before.names.count(name) == 1, std::string(key) + " \"" + name + "\" was never shown nor typed");
+    }
+    // A new cycle, the launch's repairs and a fresh start (a name missing) are the only ways back.
+    const bool restart = story == 0 && (before.storyId == 12 || someNameMissing || before.storyId == 0);
+    expect(story == before.storyId || story == before.storyId + 1 || restart,
+           "chapter " + std::to_string(story) + " after chapter " + std::to_string(before.storyId));
+    expect(clears == before.clearTimes || clears == before.clearTimes + 1 || (someNameMissing && clears == 0),
+           std::to_string(clears) + " clears after " + std::to_string(before.clearTimes));
+    expect(!before.gameClear || s.getBool("SAVED_KEY_GAME_CLEAR"), "the cleared story was forgotten");
+    expect(!before.reviewed || reviewed, "the review flag was lost");
+    return bad;
+}
+
+// Kills the game after a delay unless the round ends first.
+class DelayedKill {
+public:
+    DelayedKill(rel::GameProcess& game, std::chrono::milliseconds delay)
+        : thread_([this, &game, delay] {
+              std::unique_lock<std::mutex> lock(m_);
+              if (!cv_.wait_for(lock, delay, [this] { return cancelled_; })) {
+                  game.kill();
+                  fired_ = true;
+              }
+          }) {}
+    ~DelayedKill() { finish(); }
+    // Cancels a kill that has not come yet; true when it came.
+    bool finish() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            cancelled_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return fired_;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool cancelled_ = false, fired_ = false;
+    std::thread thread_;
+};
+
+class KillSafety : public ::testing::Test {
+protected:
+    int rounds() const { return static_cast<int>(rel::envNumber("TAPSTORY_KILL_ROUNDS", 20)); }
+    uint64_t seed() const { return static_cast<uint64_t>(rel::envNumber("TAPSTORY_SEED", 13)); }
+
+    // The next launch a little later, now and then with the clock set back a day.
+    double nextClock(int round) {
+        return known_.clock + (round % 7 == 6 ? -86400.0 : std::uniform_int_distribution<int>(0, 900)(rng_));
+    }
+    std::string logFile(int round, const char* kind) const { return logs_ / ("round" + std::to_string(round) + kind); }
+
+    // The launch's first dump: what it loaded must be what the store held.
+    void checkLaunch(const json& first) {
+        if (last_.exists) {
+            const std::pair<const char*, const char*> names[] = {{"userName", "SAVED_KEY_USER_NAME"},
+                                                                 {"charaAName", "SAVED_KEY_CHARA_A_NAME"},
+                                                                 {"charaBName", "SAVED_KEY_CHARA_B_NAME"}};
+            for (const auto& [field, key] : names) EXPECT_EQ(first["player"][field], last_.getString(key)) << field;
+            // A launch on the final chapter starts the new cycle: the story counts as cleared.
+            EXPECT_EQ(first["player"]["gameClear"],
+                      last_.getBool("SAVED_KEY_GAME_CLEAR") || last_.getInt("SAVED_KEY_STORY_ID") == 12);
+        }
+        learn(first);
+    }
+    void learn(const json& dump) {
+        known_.learn(dump);
+        if (dump["scene"].is_string()) scenes_.insert(dump["scene"].get<std::string>());
+        ++steps_;
+    }
+
+    // The save folder after a kill.
+    void checkAfterKill(int round, const std::string& errors) {
+        ++kills_;
+        const StoreFileState now = rel::readStoreFile(save_.path());
+        if (round > 0 || now.exists) {
+            ASSERT_TRUE(now.exists) << "the store file is gone";
+            ASSERT_EQ(now.error, "");
+            ASSERT_EQ(now.integrity, "ok");
+        }
+        EXPECT_EQ(rel::damagedCopies(save_.path()), std::vector<std::string>{}) << "a kill never damages the store";
+        for (const std::string& why : tornSaves(now, known_)) ADD_FAILURE() << why << "\n" << errors;
+        if (now.exists) known_.learn(now);
+        last_ = now;
+    }
+
+    void report(const char* how) {
+        std::string seen;
+        for (const auto& s : scenes_) seen += " " + s;
+        std::cout << "[ kills    ] " << kills_ << " kills " << how << " after " << steps_
+                  << " steps of play; screens:" << seen << "; " << known_.clearTimes << " story cycles cleared\n";
+        EXPECT_EQ(kills_, rounds());
+    }
+
+    std::mt19937_64 rng_{seed()};
+    svc_test::TempDir save_, logs_;
+    Known known_;
+    StoreFileState last_;
+    int kills_ = 0, steps_ = 0;
+    std::set<std::string> scenes_;
+};
+
+TEST_F(KillSafety, TheBuiltGameKilledAfterARandomDelay) {
+    rel::AutoPlayer player(seed());
+    for (int round = 0; round < rounds() && !HasFatalFailure(); ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round << " of seed " << seed());
+        rel::GameProcess game(TAPSTORY_BINARY,
+                              {"--headless", "--script", "-", "--save-dir", save_.path(), "--assets",
+                               rel::kShippedAssets, "--seed", std::to_string(rng_() % 1000000), "--clock",
+                               std::to_string(static_cast<int64_t>(nextClock(round)))},
+                              logFile(round, ".err"));
+        ASSERT_TRUE(game.started());
+        DelayedKill killer(game, std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 700)(rng_)));
+
+        game.send("dump\n");
+        auto line = game.readLine(30s);
+        if (line) checkLaunch(json::parse(*line));
+        while (line) {
+            const json dump = json::parse(*line);
+            learn(dump);
+            std::string script;
+            for (const std::string& l : player.nextStep(dump)) script += l + "\n";
+            if (!game.send(script + "dump\n")) break;
+            line = game.readLine(30s);
+        }
+        const bool killed = killer.finish();
+        const int status = game.wait();
+        ASSERT_TRUE(killed) << "the game stopped by itself with status " << status << ":\n" << game.errors();
+        ASSERT_EQ(status, 128 + SIGKILL) << game.errors();
+        checkAfterKill(round, game.errors());
+    }
+    report("after a random delay");
+}
+
+// The game in a child process, killed by its store's write hook just before write `killAt`. Its
+// dumps go to `dumps`, a line each, so that the parent learns what it showed.
+[[noreturn]] void playUntilKilled(const std::string& save, double clock, uint64_t seed, int killAt,
+                                  const std::string& dumps, const std::string& errors) {
+    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err >= 0) dup2(err, STDERR_FILENO);
+    const int out = open(dumps.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int writes = 0;
+    eng::setStoreWriteHook([&] {
+        if (++writes == killAt) raise(SIGKILL);
+    });
+    rel::PlayedGame game({TAPSTORY_ASSETS, save, seed, clock});
+    rel::AutoPlayer player(seed);
+    for (int step = 0; step < 5000 && game.ok(); ++step) {
+        const json dump = game.dump();
+        const std::string line = dump.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+        if (write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+        if (!game.play(player.nextStep(dump))) break;
+    }
+    _exit(0); // the kill never came: the play wrote less than that
+}
+
+TEST_F(KillSafety, TheGameKilledInTheMiddleOfItsFileWrites) {
+    for (int round = 0; round < rounds() && !HasFatalFailure(); ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round << " of seed " << seed());
+        const double clock = nextClock(round);
+        const uint64_t playSeed = rng_();
+        const int killAt = std::uniform_int_distribution<int>(1, 1500)(rng_);
+        const std::string dumps = logFile(round, ".dumps"), errors = logFile(round, ".err");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) playUntilKilled(save_.path(), clock, playSeed, killAt, dumps, errors);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "write " << killAt << " never came, or the game ended otherwise (status " << status << "):\n"
+            << rel::readBytes(errors);
+
+        std::ifstream in(dumps);
+        bool first = true;
+        for (std::string line; std::getline(in, line);) {
+            const json dump = json::parse(line);
+            if (first) checkLaunch(dump);
+            else learn(dump);
+            first = false;
+        }
+        checkAfterKill(round, rel::readBytes(errors));
+    }
+    report("in the middle of file writes");
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#include "PlayedGame.h"
+
+#include <sstream>
+
+namespace rel {
+
+PlayedGame::PlayedGame(const Options& options) {
+    LaunchOptions o;
+    o.mode = LaunchOptions::Mode::Headless;
+    o.assets = options.assets;
+    o.saveDir = options.saveDir;
+    o.seed = options.seed;
+    o.clock = options.clock;
+    game_ = ScriptedGame::create(o);
+}
+
+PlayedGame::~PlayedGame() = default;
+
+bool PlayedGame::play(const std::vector<std::string>& lines, std::string* error) {
+    std::ostringstream out, err;
+    for (const std::string& text : lines) {
+        const ScriptLine parsed = parseScriptLine(text, ++line_);
+        if (!parsed.error.empty()) {
+            if (error) *error = parsed.error + " in: " + text;
+            return false;
+        }
+        if (!parsed.command) continue;
+        const int status = game_->runner().execute(*parsed.command, out, err);
+        if (status != Runner::EXIT_OK) {
+            if (error) *error = err.str() + " (status " + std::to_string(status) + ") in: " + text;
+            return false;
+        }
+    }
+    return true;
+}
+
+nlohmann::json PlayedGame::dump() {
+    // The runner's own dump command, which launches the game first if nothing has yet.
+    std::ostringstream out, err;
+    game_->runner().execute(*parseScriptLine("dump", ++line_).command, out, err);
+    return nlohmann::json::parse(out.str());
+}
+
+} // namespace rel

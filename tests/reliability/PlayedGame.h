@@ -1,0 +1,39 @@
+#pragma once
+// The game in this process, played through its script runner as `tapstory --headless` plays it:
+// script lines in, dumps out.
+#include "runner/Launch.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rel {
+
+class PlayedGame {
+public:
+    struct Options {
+        std::string assets = TAPSTORY_ASSETS;
+        std::string saveDir;     // "" : a memory store
+        uint64_t seed = 1;
+        double clock = 1767225600.0;
+    };
+    explicit PlayedGame(const Options& options);
+    ~PlayedGame();
+    PlayedGame(const PlayedGame&) = delete;
+    PlayedGame& operator=(const PlayedGame&) = delete;
+
+    bool ok() const { return game_ != nullptr; }
+    // Runs script lines; false, with the runner's message in `error`, when one fails.
+    bool play(const std::vector<std::string>& lines, std::string* error = nullptr);
+    bool playLine(const std::string& line, std::string* error = nullptr) { return play(std::vector<std::string>{line}, error); }
+    nlohmann::json dump();
+    ScriptedGame& game() { return *game_; }
+
+private:
+    std::unique_ptr<ScriptedGame> game_;
+    int line_ = 0;
+};
+
+} // namespace rel
