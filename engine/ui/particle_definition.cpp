@@ -5,6 +5,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -29,6 +30,8 @@ struct KeyRule {
     std::function<void(ParticleDefinition&, const PlistValue&)> set;
 };
 
+constexpr int kMostParticles = 10000;
+
 auto real(float ParticleDefinition::*m) {
     return [m](ParticleDefinition& d, const PlistValue& v) { d.*m = static_cast<float>(std::get<double>(v)); };
 }
@@ -46,8 +49,11 @@ const std::vector<KeyRule>& rules() {
     static const std::vector<KeyRule> table = [] {
         std::vector<KeyRule> t = {
             {"texture", Kind::Text, [](D& d, const PlistValue& v) { d.texture = std::get<std::string>(v); }},
+            // Clamped before the conversion, which is undefined beyond int; validate() refuses it.
             {"maxParticles", Kind::Number,
-             [](D& d, const PlistValue& v) { d.maxParticles = static_cast<int>(std::get<double>(v)); }},
+             [](D& d, const PlistValue& v) {
+                 d.maxParticles = static_cast<int>(std::clamp(std::get<double>(v), -1.0, kMostParticles + 1.0));
+             }},
             {"emissionRate", Kind::Number, real(&D::emissionRate)},
             {"duration", Kind::Number, real(&D::duration)},
             {"life", Kind::Number, real(&D::life)},
@@ -147,8 +153,6 @@ const char* kindName(Kind k) {
     }
     return "";
 }
-
-constexpr int kMostParticles = 10000;
 
 bool validate(ParticleDefinition& d, std::string* error) {
     if (d.maxParticles < 0 || d.maxParticles > kMostParticles)
