@@ -148,6 +148,7 @@ struct Attempt {
     Opened result = Opened::Unusable;
     sqlite3* db = nullptr;
     std::string reason;
+    int code = SQLITE_OK; // SQLite's result code of the failure
     CachedStore::Values values;
 };
 
@@ -161,6 +162,7 @@ bool execute(sqlite3* db, const char* sql, Attempt& a) {
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return true;
     a.result = classify(rc);
+    a.code = rc;
     a.reason = sqlite3_errmsg(db);
     return false;
 }
@@ -192,6 +194,7 @@ bool loadValues(sqlite3* db, Attempt& a) {
     Statement select(db, "SELECT key, type, value FROM store");
     if (!select) {
         a.result = classify(sqlite3_errcode(db));
+        a.code = sqlite3_errcode(db);
         a.reason = sqlite3_errmsg(db);
         return false;
     }
@@ -205,6 +208,7 @@ bool loadValues(sqlite3* db, Attempt& a) {
     }
     if (rc != SQLITE_DONE) {
         a.result = classify(rc);
+        a.code = rc;
         a.reason = sqlite3_errmsg(db);
         return false;
     }
@@ -225,18 +229,23 @@ bool pragmaText(sqlite3* db, const char* sql, std::string& answer, Attempt& a) {
     sqlite3_finalize(st);
     if (rc == SQLITE_OK) return true;
     a.result = classify(rc);
+    a.code = rc;
     a.reason = sqlite3_errmsg(db);
     return false;
 }
 
-Attempt tryOpen(const std::string& path) {
+// `ownIndex`: the journal's index is kept in this process's memory (exclusive locking) instead of
+// the shared "-shm" file, which a full disk may have no room for.
+Attempt tryOpen(const std::string& path, bool ownIndex = false) {
     Attempt a;
     int rc = sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, storeVfsName());
     if (rc != SQLITE_OK) {
+        a.code = rc;
         a.reason = a.db ? sqlite3_errmsg(a.db) : sqlite3_errstr(rc);
         return a;
     }
     sqlite3_busy_timeout(a.db, 2000);
+    if (ownIndex && !execute(a.db, "PRAGMA locking_mode = EXCLUSIVE", a)) return a;
     // A damaged file is left exactly as it was found: checked before anything is written.
     sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     std::string answer;
@@ -291,6 +300,17 @@ std::unique_ptr<Store> openStore(const std::string& folder) {
     const std::string path = (fs::path(folder) / kFileName).string();
 
     Attempt a = tryOpen(path);
+    const int primary = a.code & 0xff;
+    if (a.result == Opened::Unusable && (primary == SQLITE_FULL || primary == SQLITE_IOERR)) {
+        // Most likely a full disk: the saved game still loads, and is saved again once there is
+        // room, when the journal's index lives in memory.
+        sqlite3_close_v2(a.db);
+        const std::string first = a.reason;
+        a = tryOpen(path, true);
+        if (a.result == Opened::Ok)
+            log::warn("store: {} opened for this process alone ({}); it is saved as soon as the disk has room",
+                      path, first);
+    }
     if (a.result == Opened::Damaged) {
         sqlite3_close_v2(a.db);
         a.db = nullptr;
