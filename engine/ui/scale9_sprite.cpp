@@ -4,6 +4,7 @@
 #include "ui/quad.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
@@ -22,6 +23,10 @@ bool Scale9Sprite::initWith(const std::string& path, float l, float t, float r, 
         l = r = w / 3;
         t = b = h / 3;
     }
+    // The slices are cut between texels. A cut inside one (a third of 70 pixels, say) gives two
+    // neighbouring slices a fractional size: drawn 1:1 each is moved onto whole pixels on its own,
+    // and the two roundings can leave a row of pixels between them uncovered.
+    l = std::round(l), r = std::round(r), t = std::round(t), b = std::round(b);
     // Insets can never overlap: each pair keeps at most the whole side.
     l_ = std::clamp(l, 0.0f, w);
     r_ = std::clamp(r, 0.0f, w - l_);

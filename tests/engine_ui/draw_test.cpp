@@ -1,12 +1,15 @@
-// What labels and particle systems hand to the renderer: a platform with glyph pictures and a
-// renderer that writes every batch down.
+// What labels, particle systems and nine-slice sprites hand to the renderer: a platform with glyph
+// pictures and a renderer that writes every batch down.
 #include "allocation_counter.h"
 #include "engine/headless.h"
 #include "engine/label.h"
 #include "engine/particles.h"
+#include "engine/widgets.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <vector>
 
 namespace {
@@ -165,6 +168,45 @@ TEST(ParticleDrawTest, ParticlesStayWhereBornUnlessTheyFollowTheEmitter) {
         EXPECT_EQ(r.batches[0].blend, eng::BlendMode::Additive);
         EXPECT_EQ(r.batches[0].centre(), follow ? Vec2(300, 100) : Vec2(100, 100)) << follow;
         sys->removeFromParent();
+    }
+}
+
+// The slices are cut between texels (a third of 100 x 40 is not a whole number), so that each is a
+// whole number of texels wide and the renderer, moving a 1:1 slice onto whole pixels, moves its
+// neighbours alike and leaves no row uncovered between them.
+TEST(Scale9DrawTest, SlicesAreCutBetweenTexelsAndTileTheBox) {
+    eng::HeadlessOptions o;
+    o.assets = TAPSTORY_TEST_DATA "/engine_ui";
+    auto engine = eng::makeHeadlessEngine(o);
+    const struct {
+        float left, top, right, bottom;
+        eng::Size box;
+        std::set<float> xs, ys;   // the slices' edges, y up
+    } cases[] = {
+        {0, 0, 0, 0, {100, 40}, {0, 33, 67, 100}, {0, 13, 27, 40}},      // a third of each side
+        {0, 0, 0, 0, {300, 100}, {0, 33, 267, 300}, {0, 13, 87, 100}},   // stretched
+        {10.4f, 5.6f, 20.5f, 5.4f, {100, 40}, {0, 10, 79, 100}, {0, 5, 34, 40}},
+    };
+    for (const auto& c : cases) {
+        auto nine = eng::Scale9Sprite::create("ui/item.png", c.left, c.top, c.right, c.bottom);
+        ASSERT_NE(nine, nullptr);
+        ASSERT_EQ(nine->getContentSize(), eng::Size(100, 40));
+        nine->setContentSize(c.box);
+        RecordingRenderer r;
+        nine->draw(r, {});
+        ASSERT_EQ(r.batches.size(), 9u);
+        std::set<float> xs, ys;
+        int insideTexels = 0;   // picture coordinates that fall inside a texel
+        auto offTexel = [](float t) { return std::fabs(t - std::round(t)) > 1e-3f; };
+        for (const Batch& b : r.batches)
+            for (const eng::Vertex& v : b.vertices) {
+                xs.insert(v.pos.x);
+                ys.insert(v.pos.y);
+                insideTexels += offTexel(v.uv.x * 100) + offTexel(v.uv.y * 40);
+            }
+        EXPECT_EQ(insideTexels, 0) << c.left << " " << c.top;
+        EXPECT_EQ(xs, c.xs) << c.left << " " << c.box.width;
+        EXPECT_EQ(ys, c.ys) << c.top << " " << c.box.height;
     }
 }
 
