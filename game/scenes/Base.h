@@ -60,12 +60,16 @@ public:
     void editBoxReturn(eng::ui::EditBox* box) override;
 
     // --- speech dialogue ---
-    // Opens the balloon with the first of `lines` ("$" is a line break), unless one is on screen
-    // (also while it fades out). On the battle screen a blinking "▼" shows, a tap completes a
-    // typing line, and the tap after the last line goes home. On the home screen a finished line
-    // closes the balloon by itself after 3 s and a 1.4 s fade.
+    // Opens the balloon with the first of `lines` ("$" is a line break, as in the tables), unless
+    // one is on screen (also while it fades out). On the battle screen a blinking "▼" shows, a tap
+    // completes a typing line, and the tap after the last line goes home. On the home screen a
+    // finished line closes the balloon by itself after 3 s and a 1.4 s fade.
     void showSerif(std::vector<std::string> lines);
-    // Puts line serifIndex of `lines` into a new label and starts typing it.
+    // The same with lines as they show: "\n" breaks them and nothing in them is read as a mark.
+    // For lines that hold a player's name, made with storyDisplayText, which turns the line's own
+    // "$" marks into breaks before the name goes in, so that a "$" in the name stays as typed.
+    void showShownSerif(std::vector<std::string> lines);
+    // Puts line serifIndex of `lines` (as they show) into a new label and starts typing it.
     void setUpSerif(std::vector<std::string> lines);
     // One typing step (every 0.05 s while a line types); the argument is not used.
     void readSerif(float dt);

@@ -17,8 +17,7 @@
 #include "nodes/EnemyNode.h"
 #include "nodes/Status.h"
 #include "scenes/BattleScene.h"
-
-#include <fmt/format.h>
+#include "scenes/StoryText.h"
 
 namespace {
 
@@ -159,7 +158,8 @@ void BattleScene::showClosingSerif(bool afterFever) {
         canTouch = true;
     }
     AppData::setInt(SAVED_KEY_BATTLE_WIN, -1);
-    showSerif({"呼，弄到了不少呢。", fmt::format("好，我们先返回{}那里吧！", pd->charaBName)});
+    const StoryNames names{pd->userName, pd->charaAName, pd->charaBName};
+    showShownSerif({"呼，弄到了不少呢。", storyDisplayText("好，我们先返回__B__那里吧！", names)});
     SoundManager::playSE("se_btn_negative");
     SceneManager::showFullBanner();
 }

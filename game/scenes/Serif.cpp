@@ -26,6 +26,12 @@ void setLetterVisible(eng::Label& label, int index, bool visible) {
 } // namespace
 
 void Base::showSerif(std::vector<std::string> lines) {
+    for (std::string& line : lines)
+        line = Utility::replace(line, "$", "\n");
+    showShownSerif(std::move(lines));
+}
+
+void Base::showShownSerif(std::vector<std::string> lines) {
     // A dialogue on screen, also one fading out, is never replaced.
     if (isSerif || lines.empty()) return;
     // A screen may have cleared isSerif itself while its balloon was still up: that one goes.
@@ -82,7 +88,7 @@ void Base::setUpSerif(std::vector<std::string> lines) {
     letterIndex = 0;
 
     auto label = Utility::getCommonLbl(32);
-    label->setString(Utility::replace(lines[static_cast<std::size_t>(serifIndex)], "$", "\n"));
+    label->setString(lines[static_cast<std::size_t>(serifIndex)]);
     label->setHorizontalAlignment(eng::HAlign::Left);
     label->setTextColor({255, 255, 255, 255});
     label->enableOutline({0, 0, 0, 255}, 2);

@@ -1,5 +1,5 @@
 #pragma once
-// The text of a story row as the player reads it.
+// The text of a story row, or of any line written with its marks, as the player reads it.
 #include <string>
 #include <string_view>
 

@@ -251,6 +251,21 @@ TEST_F(BattleOutcomeTest, AfterEitherClosingSpeechTheTapAfterTheLastLineGoesHome
     }
 }
 
+TEST_F(BattleOutcomeTest, TheClosingSpeechShowsTheNameAsTyped) {
+    BattleScene* b = battle(0, 100000);
+    pd().charaBName = "小$蓝%s__A__"; // marks of the dialogue and of the story in a name
+    pd().charaAName = "小红";
+    clearFieldBut(*b, 1);
+    defeat(*b, {320, 400});
+    frames(kDefeatFrames + kFlightFrames);
+    ASSERT_TRUE(b->isSerif);
+    frames(3);
+    ASSERT_TRUE(b->isReading);
+    tap({320, 600});
+    tap({320, 600});
+    EXPECT_EQ(serifLine(*b), "好，我们先返回小$蓝%s__A__那里吧！") << "no break at the name's $";
+}
+
 TEST_F(BattleOutcomeTest, ALevelUpDuringFeverTimeWaitsForTheFeverBannerToShrink) {
     pd().exp = 0;
     BattleScene* b = battle(2, 2); // one enemy of character 2 gives 2

@@ -109,6 +109,16 @@ TEST_F(SerifTest, ADollarBreaksTheLine) {
     EXPECT_EQ(line(s)->lineCount(), 3);
 }
 
+TEST_F(SerifTest, ALineGivenAsItShowsKeepsItsDollarsAndItsBreaks) {
+    Base* s = runRecording("BattleScene");
+    s->showShownSerif({"小$蓝%s\n第二行", "__B__$"});
+    EXPECT_EQ(text(s), "小$蓝%s\n第二行");
+    EXPECT_EQ(line(s)->lineCount(), 2);
+    typeToEnd(s);
+    tap({320, 600});
+    EXPECT_EQ(text(s), "__B__$") << "the next line as given too";
+}
+
 TEST_F(SerifTest, AnEmptyLineFinishesOnTheFirstTypingStep) {
     Base* s = runRecording("BattleScene");
     s->showSerif({""});
