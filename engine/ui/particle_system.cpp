@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
+#include <string>
 
 namespace eng {
 
@@ -71,7 +73,10 @@ Ptr<ParticleSystem> ParticleSystem::create(const std::string& path) {
     if (auto text = engine().files().readText(path)) {
         std::string why;
         def = parseParticleDefinition(*text, &why);
-        if (!def) log::warn("particle definition \"{}\" is unusable ({}); the effect is left out", path, why);
+        // Said once: an effect is made again for every tap or hit that shows it.
+        static std::set<std::string> reported;
+        if (!def && reported.insert(path).second)
+            log::warn("particle definition \"{}\" is unusable ({}); the effect is left out", path, why);
     }
     sys->initWith(def ? *def : emptyDefinition());
     return sys;
