@@ -37,6 +37,7 @@ SdlAudio::~SdlAudio() {
 
 bool SdlAudio::loadMusic(const std::string& path) {
     if (music_ && musicPath_ == path) return true;
+    if (badMusic_.count(path)) return false; // said once; every screen would say it again
     if (music_) {
         Mix_HaltMusic();
         Mix_FreeMusic(music_);
@@ -49,7 +50,10 @@ bool SdlAudio::loadMusic(const std::string& path) {
     musicBytes_ = std::move(*bytes);
     SDL_RWops* rw = SDL_RWFromConstMem(musicBytes_.data(), int(musicBytes_.size()));
     music_ = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
-    if (!music_) log::warn("audio: cannot play music '{}': {}", path, Mix_GetError());
+    if (!music_) {
+        log::warn("audio: cannot play music '{}': {}", path, Mix_GetError());
+        badMusic_.insert(path);
+    }
     return music_ != nullptr;
 }
 

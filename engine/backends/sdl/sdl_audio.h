@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng::sdl {
@@ -44,6 +45,7 @@ private:
     std::vector<uint8_t> musicBytes_; // Mix_Music streams from these bytes while loaded
     Mix_Music* music_ = nullptr;
     std::unordered_map<std::string, Mix_Chunk*> effects_; // null: could not be loaded
+    std::unordered_set<std::string> badMusic_;            // music that could not be loaded, tried once
 };
 
 } // namespace eng::sdl
