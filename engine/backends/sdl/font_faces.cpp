@@ -96,14 +96,20 @@ FontFace resolveFontFace(const std::string& path) {
     TtfUse ttf;
     FontFace face;
     std::error_code ec;
+    const char* problem = "not found";
     if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
         face.file = path;
         face.index = cjkFaceIndex(path);
-    } else {
+        // A damaged file is replaced as a missing one is, rather than leaving its texts blank.
+        if (ttf.ok && !readNames(face)) {
+            face = FontFace{};
+            problem = "is not a font that can be read";
+        }
+    }
+    if (face.file.empty()) {
         face = findSystemFace(path.empty() ? "Regular" : styleForName(path));
         if (!path.empty() && !face.file.empty())
-            log::warn("font '{}' not found; using {} {} from {}", path, kCjkFamily, styleForName(path),
-                      face.file);
+            log::warn("font '{}' {}; using {} {} from {}", path, problem, kCjkFamily, styleForName(path), face.file);
     }
     if (face.file.empty() || !ttf.ok || !readNames(face)) {
         log::error("no font for '{}': install fonts-noto-cjk", path.empty() ? "the system font" : path);
