@@ -54,7 +54,7 @@ std::string AutoPlayer::name() {
 }
 
 void AutoPlayer::frames(std::vector<std::string>& out, int most) {
-    const int n = chance(0.1) ? between(60, 240) : between(1, most);
+    const int n = chance(options_.longWaits) ? between(60, 240) : between(1, most);
     framesAsked_ += n;
     out.push_back(fmt::format("frames {}", n));
 }

@@ -20,6 +20,7 @@ public:
         bool hostileNames = true;   // names from the hostile texts, else plain ones
         bool clockJumps = true;     // clock set back a day or on a year among the disturbances
         int maxFramesPerStep = 30;
+        double longWaits = 0.1;     // share of steps that wait 1 to 4 s instead
     };
 
     explicit AutoPlayer(uint64_t seed) : AutoPlayer(seed, Options{}) {}

@@ -6,7 +6,7 @@ namespace rel {
 
 PlayedGame::PlayedGame(const Options& options) {
     LaunchOptions o;
-    o.mode = LaunchOptions::Mode::Headless;
+    o.mode = options.offscreen ? LaunchOptions::Mode::Offscreen : LaunchOptions::Mode::Headless;
     o.assets = options.assets;
     o.saveDir = options.saveDir;
     o.seed = options.seed;

@@ -18,6 +18,7 @@ public:
         std::string saveDir;     // "" : a memory store
         uint64_t seed = 1;
         double clock = 1767225600.0;
+        bool offscreen = false;  // draw every frame with the SDL backend (decoding every picture)
     };
     explicit PlayedGame(const Options& options);
     ~PlayedGame();
@@ -27,7 +28,7 @@ public:
     bool ok() const { return game_ != nullptr; }
     // Runs script lines; false, with the runner's message in `error`, when one fails.
     bool play(const std::vector<std::string>& lines, std::string* error = nullptr);
-    bool playLine(const std::string& line, std::string* error = nullptr) { return play(std::vector<std::string>{line}, error); }
+    bool play(const char* line, std::string* error = nullptr) { return play(std::vector<std::string>{line}, error); }
     nlohmann::json dump();
     ScriptedGame& game() { return *game_; }
 
