@@ -3,11 +3,11 @@
 // help screen: the game's pictures (so that buttons have their real sizes and can be hit), taps
 // through the director's input queue, and finders for labels and menu items.
 #include "GameTestFixture.h"
-#include "engine/files.h"
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "scenes/Base.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -41,20 +41,9 @@ protected:
         PlayerData::getInstance();
     }
     // The small test tables first, then the game's own assets (pictures, fonts).
-    void usePictures() {
-        engine().setFiles(eng::makeDiskFiles({std::string(TAPSTORY_TEST_DATA) + "/game", TAPSTORY_ASSETS},
-                                             saveDir_.path()));
-    }
+    void usePictures() { useFiles({std::string(TAPSTORY_TEST_DATA) + "/game", TAPSTORY_ASSETS}); }
     void setPlatform(eng::TargetPlatform p) { engine().setTargetPlatform(p); }
 
-    // Runs `screen` as the running scene and steps one frame so that it enters.
-    template <class T> T* run(eng::Ptr<T> screen) {
-        EXPECT_TRUE(screen);
-        T* raw = screen.get();
-        director().runWithScene(Base::wrapInScene(std::move(screen)));
-        frames(1);
-        return raw;
-    }
     RecordingScreen* runRecording(const std::string& name = "TestScreen") {
         return run(eng::make<RecordingScreen>(name));
     }
@@ -75,6 +64,19 @@ protected:
     void tap(const eng::Node* node) {
         ASSERT_NE(node, nullptr);
         tap(centre(node));
+    }
+    // `count` taps at one point, each its own finger, all delivered in the next frame.
+    void taps(int count, eng::Vec2 at) {
+        for (int i = 0; i < count; ++i) {
+            eng::InputEvent e;
+            e.touchId = i + 1;
+            e.pos = at;
+            e.type = eng::InputEvent::Type::TouchDown;
+            director().queueInput(e);
+            e.type = eng::InputEvent::Type::TouchUp;
+            director().queueInput(e);
+        }
+        frames(1);
     }
     // A horizontal swipe by dx, one frame per step.
     void swipe(eng::Vec2 from, float dx) {
@@ -107,13 +109,27 @@ protected:
         const eng::Rect box = node->worldBoundingBox();
         return {box.midX(), box.midY()};
     }
-    // The first label under `root` whose text is `text`, depth first.
-    static eng::Label* findLabel(eng::Node* root, const std::string& text) {
+    // The first node under `root` (null: none) that `pick` accepts, depth first.
+    static eng::Node* find(eng::Node* root, const std::function<bool(eng::Node*)>& pick) {
         if (!root) return nullptr;
-        if (auto* l = dynamic_cast<eng::Label*>(root); l && l->getString() == text) return l;
+        if (pick(root)) return root;
         for (const auto& c : root->getChildren())
-            if (auto* found = findLabel(c.get(), text)) return found;
+            if (auto* found = find(c.get(), pick)) return found;
         return nullptr;
+    }
+    // The first label under `root` whose text is `text`.
+    static eng::Label* findLabel(eng::Node* root, const std::string& text) {
+        return static_cast<eng::Label*>(find(root, [&](eng::Node* n) {
+            auto* l = dynamic_cast<eng::Label*>(n);
+            return l && l->getString() == text;
+        }));
+    }
+    // A sprite under `root` showing `picture`.
+    static eng::Sprite* spriteOf(eng::Node* root, const std::string& picture) {
+        return static_cast<eng::Sprite*>(find(root, [&](eng::Node* n) {
+            auto* s = dynamic_cast<eng::Sprite*>(n);
+            return s && s->getTexturePath() == picture;
+        }));
     }
     // Every node under `root` of type T.
     template <class T> static void collect(eng::Node* root, std::vector<T*>& out) {

@@ -22,10 +22,10 @@ constexpr int kBannerFrames = 61; // the level-up banner: 0.6 + 8 x 0.025 + 0.2 
 class BattleOutcomeTest : public BattleTest {
 protected:
     BattleScene* battle(int charaId, int needExp) {
-        pd().charaId = charaId;
-        pd().needExp = needExp;
-        pd().charaBName = "小蓝";
-        pd().enemyBornMaxCount = 20;
+        player().charaId = charaId;
+        player().needExp = needExp;
+        player().charaBName = "小蓝";
+        player().enemyBornMaxCount = 20;
         BattleScene* b = enterBattleAndPlay();
         parade(*b);
         return b;
@@ -70,19 +70,19 @@ TEST_F(BattleOutcomeTest, ExperienceIsTheTableTimesTheStageLevelTimesClearsPlusO
         int charaId, battleLv, clearTimes, gain;
     } cases[] = {{0, 1, 0, 2}, {0, 3, 0, 6}, {5, 2, 1, 16}, {9, 1, 2, 18}, {11, 2, 0, 24}};
     for (const auto& c : cases) {
-        pd().battleLv = c.battleLv;
-        pd().clearTimes = c.clearTimes;
-        pd().exp = 40;
+        player().battleLv = c.battleLv;
+        player().clearTimes = c.clearTimes;
+        player().exp = 40;
         BattleScene* b = battle(c.charaId, 100000);
         defeat(*b, {320, 400});
         frames(kDefeatFrames);
         EXPECT_EQ(b->remainDelNorma, 1) << "in flight";
-        EXPECT_EQ(pd().exp, 40);
+        EXPECT_EQ(player().exp, 40);
         audio().takeEffects();
         frames(kFlightFrames);
         EXPECT_EQ(b->remainDelNorma, 0);
         EXPECT_TRUE(played("se_button26"));
-        EXPECT_EQ(pd().exp, 40 + c.gain) << c.charaId << " lv " << c.battleLv << " clears " << c.clearTimes;
+        EXPECT_EQ(player().exp, 40 + c.gain) << c.charaId << " lv " << c.battleLv << " clears " << c.clearTimes;
         EXPECT_EQ(store().getInt("SAVED_KEY_EXP"), 40 + c.gain) << "each landing saves the battle data";
         frames(40);
         EXPECT_EQ(b->statusBar.lock()->expLabel->getString(), std::to_string(40 + c.gain) + "/100000");
@@ -90,7 +90,7 @@ TEST_F(BattleOutcomeTest, ExperienceIsTheTableTimesTheStageLevelTimesClearsPlusO
 }
 
 TEST_F(BattleOutcomeTest, TheLevelUpIsStoredBeforeTheBannerEndsAndTheNextTapOpensTheStory) {
-    pd().storyId = 3;
+    player().storyId = 3;
     SoundManager::playBGM("bgm_yamitori");
     BattleScene* b = battle(5, 4); // one enemy of character 5 gives 4
     defeat(*b, {320, 400});
@@ -139,9 +139,9 @@ TEST_F(BattleOutcomeTest, LeavingTheGameDuringTheBannerKeepsTheLevelUp) {
     ASSERT_FALSE(b->goStoryOnTap);
     restart();
     useFiles({TAPSTORY_ASSETS});
-    EXPECT_EQ(pd().charaId, 6);
-    EXPECT_EQ(pd().exp, 0);
-    EXPECT_EQ(pd().needExp, 330);
+    EXPECT_EQ(player().charaId, 6);
+    EXPECT_EQ(player().exp, 0);
+    EXPECT_EQ(player().needExp, 330);
 }
 
 TEST_F(BattleOutcomeTest, ParticlesLandingAfterTheLevelUpLeaveNoExperience) {
@@ -151,12 +151,12 @@ TEST_F(BattleOutcomeTest, ParticlesLandingAfterTheLevelUpLeaveNoExperience) {
     frames(kDefeatFrames + kFlightFrames - 1);
     ASSERT_TRUE(b->isLevelUp);
     EXPECT_EQ(b->remainDelNorma, 1);
-    pd().exp = 99; // whatever is there, the late particle clears it
+    player().exp = 99; // whatever is there, the late particle clears it
     frames(2);
-    EXPECT_EQ(pd().exp, 0);
+    EXPECT_EQ(player().exp, 0);
     EXPECT_EQ(store().getInt("SAVED_KEY_EXP"), 0);
     EXPECT_EQ(b->remainDelNorma, 1) << "the late particle is not counted off";
-    EXPECT_EQ(pd().charaId, 6) << "one level-up per battle";
+    EXPECT_EQ(player().charaId, 6) << "one level-up per battle";
 }
 
 TEST_F(BattleOutcomeTest, TheCharacterAfterTheLastTakesItsTargetFromRowZero) {
@@ -166,8 +166,8 @@ TEST_F(BattleOutcomeTest, TheCharacterAfterTheLastTakesItsTargetFromRowZero) {
         defeat(*b, {320, 400});
         frames(kDefeatFrames + kFlightFrames);
         ASSERT_TRUE(b->isLevelUp) << c.charaId;
-        EXPECT_EQ(pd().charaId, c.next);
-        EXPECT_EQ(pd().needExp, c.needExp) << c.charaId;
+        EXPECT_EQ(player().charaId, c.next);
+        EXPECT_EQ(player().needExp, c.needExp) << c.charaId;
         EXPECT_EQ(store().getInt("SAVED_KEY_NEED_EXP"), c.needExp);
     }
 }
@@ -213,16 +213,16 @@ TEST_F(BattleOutcomeTest, AfterEitherClosingSpeechTheTapAfterTheLastLineGoesHome
         store().setInt("SAVED_KEY_BATTLE_WIN", 0);
         BattleScene* b = nullptr;
         if (afterFever) {
-            pd().exp = 0;
+            player().exp = 0;
             b = battle(2, 100000);
             openFever(*b);
             clearFieldBut(*b, 0);
-            pd().enemyBornMaxCount = 0; // no room for spawns
+            player().enemyBornMaxCount = 0; // no room for spawns
             b->feverTimer = 895;
             framesUntil([&] { return b->feverTimer == -1; }, 10);
             ASSERT_EQ(b->feverTimer, -1);
             frames(kFeverClosingFrames);
-            EXPECT_EQ(pd().enemyCount, 20) << "the field's size again";
+            EXPECT_EQ(player().enemyCount, 20) << "the field's size again";
         } else {
             b = battle(0, 100000);
             clearFieldBut(*b, 1);
@@ -253,8 +253,8 @@ TEST_F(BattleOutcomeTest, AfterEitherClosingSpeechTheTapAfterTheLastLineGoesHome
 
 TEST_F(BattleOutcomeTest, TheClosingSpeechShowsTheNameAsTyped) {
     BattleScene* b = battle(0, 100000);
-    pd().charaBName = "小$蓝%s__A__"; // marks of the dialogue and of the story in a name
-    pd().charaAName = "小红";
+    player().charaBName = "小$蓝%s__A__"; // marks of the dialogue and of the story in a name
+    player().charaAName = "小红";
     clearFieldBut(*b, 1);
     defeat(*b, {320, 400});
     frames(kDefeatFrames + kFlightFrames);
@@ -267,13 +267,13 @@ TEST_F(BattleOutcomeTest, TheClosingSpeechShowsTheNameAsTyped) {
 }
 
 TEST_F(BattleOutcomeTest, ALevelUpDuringFeverTimeWaitsForTheFeverBannerToShrink) {
-    pd().exp = 0;
+    player().exp = 0;
     BattleScene* b = battle(2, 2); // one enemy of character 2 gives 2
     openFever(*b);
     defeat(*b, {200, 600});
     framesUntil([&] { return b->isLevelUp; }, kDefeatFrames + kFlightFrames + 5);
     ASSERT_TRUE(b->isLevelUp);
-    EXPECT_EQ(pd().charaId, 2) << "not before the fever banner is gone";
+    EXPECT_EQ(player().charaId, 2) << "not before the fever banner is gone";
     frames(60);
     EXPECT_TRUE(b->feverNowImage.lock()) << "it shrinks for 1.1 s";
     EXPECT_EQ(b->stageClearImage.lock()->getOpacity(), 0);
@@ -281,7 +281,7 @@ TEST_F(BattleOutcomeTest, ALevelUpDuringFeverTimeWaitsForTheFeverBannerToShrink)
     EXPECT_FALSE(b->feverNowImage.lock());
     EXPECT_FALSE(b->feverGauge.lock());
     EXPECT_EQ(b->stageClearImage.lock()->getOpacity(), 255);
-    EXPECT_EQ(pd().charaId, 3);
+    EXPECT_EQ(player().charaId, 3);
 }
 
 } // namespace

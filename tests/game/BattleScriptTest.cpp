@@ -2,17 +2,15 @@
 // the stage panel into the battle, the first tutorial closed, enemies tapped where the dumps show
 // them; one battle levels up and goes on to the story, the other clears its field and its closing
 // speech leads home.
-#include "../engine_services/test_support.h"
-#include "runner/Launch.h"
+#include "ScriptTestSupport.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace {
 
-class BattleScriptTest : public ::testing::Test {
+class BattleScriptTest : public script_test::ScriptTest {
 protected:
     void SetUp() override {
         // The first launch opens the story (no names yet); the names are set as the story would.
@@ -20,26 +18,11 @@ protected:
         play("set userName 小明\nset charaAName 小红\nset charaBName 小蓝\n");
         launch();
     }
-    void launch() {
-        game_.reset();
-        LaunchOptions o;
-        o.mode = LaunchOptions::Mode::Headless;
-        o.assets = TAPSTORY_ASSETS;
-        o.saveDir = save_.path();
-        std::string why;
-        game_ = ScriptedGame::create(o, &why);
-        ASSERT_NE(game_, nullptr) << why;
-    }
     // Plays `script` and returns its last dump (null when it dumps nothing).
     nlohmann::json play(const std::string& script) {
-        std::istringstream in(script);
-        std::ostringstream out, err;
-        EXPECT_EQ(game_->runner().run(in, out, err), 0) << err.str() << "\nin:\n" << script;
-        nlohmann::json last;
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);)
-            last = nlohmann::json::parse(line);
-        return last;
+        const script_test::Played p = ScriptTest::play(script);
+        EXPECT_EQ(p.status, 0) << p.err << "\nin:\n" << script;
+        return p.dumps.empty() ? nlohmann::json() : p.dumps.back();
     }
     // Home, the stage panel, its confirmation, and the battle's introduction with tutorial 1 (two
     // pages: the right arrow, then the close button).
@@ -78,9 +61,6 @@ protected:
         if (anyAlive) play("frames 10\n");
         return anyAlive;
     }
-
-    svc_test::TempDir save_;
-    std::unique_ptr<ScriptedGame> game_;
 };
 
 TEST_F(BattleScriptTest, FromHomeToALevelUpAndOnToTheStory) {

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(BattleSceneTest, TheFieldIsFullFromTheStartOneEnemyASlot) {
-    pd().enemyBornMaxCount = 30;
+    player().enemyBornMaxCount = 30;
     BattleScene* battle = enterBattle();
     EXPECT_EQ(battle->enemyBornMaxCount, 30);
     ASSERT_EQ(battle->enemies.size(), 30u);
@@ -49,7 +49,7 @@ TEST_F(BattleSceneTest, TheFieldIsFullFromTheStartOneEnemyASlot) {
     EXPECT_EQ(slots.size(), 30u);
     EXPECT_LT(*slots.rbegin(), 30);
     EXPECT_EQ(std::count(battle->enemySlotFree.begin(), battle->enemySlotFree.end(), true), 0);
-    EXPECT_EQ(pd().enemyCount, 30);
+    EXPECT_EQ(player().enemyCount, 30);
     EXPECT_EQ(store().getInt("SAVED_KEY_ENEMY_COUNT"), 30);
     EXPECT_EQ(log_.count("pd->enemyCount:0 pd->enemyBornMaxCount:30"), 1);
     EXPECT_EQ(log_.count("indexEmpty:true enemyIndex:"), 30);
@@ -72,8 +72,8 @@ TEST_F(BattleSceneTest, TheStageLevelMultipliesHitPointsAndExperience) {
         float scale;
     } cases[] = {{3, 1, 2, 3, 1.0f}, {3, 4, 8, 12, 1.0f}, {8, 2, 10, 12, 1.0f}, {11, 3, 24, 36, 1.8f}};
     for (const auto& c : cases) {
-        pd().charaId = c.charaId;
-        pd().battleLv = c.battleLv;
+        player().charaId = c.charaId;
+        player().battleLv = c.battleLv;
         auto battle = BattleScene::create();
         ASSERT_TRUE(battle);
         EXPECT_EQ(battle->stageLv, c.battleLv);
@@ -90,13 +90,13 @@ TEST_F(BattleSceneTest, TheStageLevelMultipliesHitPointsAndExperience) {
 }
 
 TEST_F(BattleSceneTest, AtMostOneFeverEnemyInTheFirstFieldAndASureOneEarlyOn) {
-    pd().enemyBornMaxCount = 60;
+    player().enemyBornMaxCount = 60;
     for (int id = 0; id <= 11; ++id) {
         for (int exp : {0, 29, 30, 200}) {
             for (uint64_t seed : {1u, 2u, 3u, 4u}) {
                 engine().random().reseed(seed * 7919 + static_cast<uint64_t>(id));
-                pd().charaId = id;
-                pd().exp = exp;
+                player().charaId = id;
+                player().exp = exp;
                 auto battle = BattleScene::create();
                 ASSERT_TRUE(battle);
                 const int fever = feverEnemies(*battle);
@@ -120,8 +120,8 @@ TEST_F(BattleSceneTest, TheIntroductionNamesTheStageAndHoldsTapsBack) {
         const char* text;
     } cases[] = {{3, "取得果果的干劲！"}, {0, "取得她的草莓软糖！"}, {11, "驱逐怪物\n小蓝！"}};
     for (const auto& c : cases) {
-        pd().charaId = c.charaId;
-        pd().charaBName = "小蓝";
+        player().charaId = c.charaId;
+        player().charaBName = "小蓝";
         BattleScene* battle = enterBattle();
         EXPECT_EQ(battle->detailLabel.lock()->getString(), c.text);
         EXPECT_FALSE(battle->canTouch);
@@ -152,8 +152,8 @@ TEST_F(BattleSceneTest, TheFirstBattlesOpenTheirTutorialsAndFreezeTheField) {
     } cases[] = {{2, 0, {1, 3}}, {2, 5, {1}}, {5, 0, {1}}};
     for (const auto& c : cases) {
         unseeTutorials({1, 3});
-        pd().charaId = c.charaId;
-        pd().exp = c.exp;
+        player().charaId = c.charaId;
+        player().exp = c.exp;
         BattleScene* battle = enterBattleAndPlay();
         EXPECT_TRUE(battle->isTutorial);
         ASSERT_NE(Tutorial::of(battle), nullptr);
@@ -253,7 +253,7 @@ TEST_F(BattleSceneTest, AFullFieldAddsNoEnemyAndAFieldOfNoSlotsIsEmpty) {
     EXPECT_EQ(battle->enemies.size(), 20u);
     EXPECT_EQ(log_.count("no enemy added"), 1);
 
-    pd().enemyBornMaxCount = 0;
+    player().enemyBornMaxCount = 0;
     BattleScene* empty = enterBattle();
     EXPECT_TRUE(empty->enemies.empty());
     EXPECT_EQ(empty->addEnemy(0, 0), nullptr);
@@ -265,46 +265,46 @@ TEST_F(BattleSceneTest, AFullFieldAddsNoEnemyAndAFieldOfNoSlotsIsEmpty) {
 
 TEST_F(BattleSceneTest, ASpawnStepOnAFullFieldOnlyMovesTheClock) {
     BattleScene* battle = enterBattleAndPlay();
-    pd().lastItemBornTime = 5;
+    player().lastItemBornTime = 5;
     battle->checkEnemy();
-    EXPECT_EQ(pd().lastItemBornTime, static_cast<int>(engine().clock().now()));
-    EXPECT_EQ(store().getDouble("SAVED_KEY_LAST_ITEM_BORN_TIME"), pd().lastItemBornTime);
+    EXPECT_EQ(player().lastItemBornTime, static_cast<int>(engine().clock().now()));
+    EXPECT_EQ(store().getDouble("SAVED_KEY_LAST_ITEM_BORN_TIME"), player().lastItemBornTime);
     EXPECT_EQ(battle->enemies.size(), 20u);
 }
 
 TEST_F(BattleSceneTest, SpawnStepsAddEnemiesWhileThereIsRoomAndExperienceToGain) {
     BattleScene* battle = enterBattleAndPlay();
     clearFieldBut(*battle, 0);
-    pd().needExp = 1000;
+    player().needExp = 1000;
     int added = 0;
     for (int i = 0; i < 40; ++i) {
         const std::size_t before = battle->enemies.size();
         battle->checkEnemy();
         added += static_cast<int>(battle->enemies.size() - before);
-        EXPECT_EQ(pd().enemyCount, static_cast<int>(battle->enemies.size()));
+        EXPECT_EQ(player().enemyCount, static_cast<int>(battle->enemies.size()));
         EXPECT_EQ(std::count(battle->enemySlotFree.begin(), battle->enemySlotFree.end(), false),
                   static_cast<long>(battle->enemies.size()));
     }
     EXPECT_GT(added, 5) << "a coin decides each attempt";
     EXPECT_LT(added, 35);
-    EXPECT_EQ(store().getInt("SAVED_KEY_ENEMY_COUNT"), pd().enemyCount);
+    EXPECT_EQ(store().getInt("SAVED_KEY_ENEMY_COUNT"), player().enemyCount);
 
     // With the target reached no enemy comes, although the clock goes on: each attempt moves it
     // a whole second toward the present.
-    pd().exp = pd().needExp;
+    player().exp = player().needExp;
     const std::size_t now = battle->enemies.size();
-    pd().lastItemBornTime = 100;
+    player().lastItemBornTime = 100;
     for (int i = 0; i < 20; ++i)
         battle->checkEnemy();
     EXPECT_EQ(battle->enemies.size(), now);
-    EXPECT_EQ(pd().lastItemBornTime, 120);
+    EXPECT_EQ(player().lastItemBornTime, 120);
     EXPECT_EQ(store().getDouble("SAVED_KEY_LAST_ITEM_BORN_TIME"), 120);
 }
 
 TEST_F(BattleSceneTest, AMissingTableRowGivesHarmlessEnemies) {
     useEnemyTable("id,name,memo,size,speed,hp,exp,needExp\n"
                   "0,草原,,80,1.5,1,1,30\n");
-    pd().charaId = 6;
+    player().charaId = 6;
     BattleScene* battle = enterBattle();
     EXPECT_EQ(battle->detailLabel.lock()->getString(), "取得！");
     EXPECT_EQ(battle->enemies.size(), 20u);
@@ -315,8 +315,8 @@ TEST_F(BattleSceneTest, AMissingTableRowGivesHarmlessEnemies) {
 }
 
 TEST_F(BattleSceneTest, ATargetOfZeroShowsAFullExperienceBar) {
-    pd().needExp = 0;
-    pd().exp = 0;
+    player().needExp = 0;
+    player().exp = 0;
     BattleScene* battle = enterBattle();
     auto bar = battle->statusBar.lock();
     ASSERT_TRUE(bar);
@@ -325,9 +325,9 @@ TEST_F(BattleSceneTest, ATargetOfZeroShowsAFullExperienceBar) {
 }
 
 TEST_F(BattleSceneTest, TheDumpShowsTheFieldAndTheBattleState) {
-    pd().charaId = 2;
+    player().charaId = 2;
     BattleScene* battle = enterBattle();
-    const nlohmann::json out = screenDump(*battle);
+    const nlohmann::json out = dumpOf(*battle);
     ASSERT_EQ(out.at("enemies").size(), 20u);
     int fever = 0;
     for (const auto& e : out.at("enemies")) {

@@ -4,7 +4,6 @@
 // director's input queue, and helpers that hold enemies still where a test wants them.
 #include "GameTestFixture.h"
 #include "data/AppData.h"
-#include "engine/files.h"
 #include "engine/particles.h"
 #include "nodes/EnemyNode.h"
 #include "scenes/BattleScene.h"
@@ -50,10 +49,6 @@ protected:
         seeTutorials({1, 2, 3, 4, 5});
     }
 
-    // Assets from these folders, first found wins.
-    void useFiles(std::vector<std::string> folders) {
-        engine().setFiles(eng::makeDiskFiles(std::move(folders), saveDir_.path()));
-    }
     // The game's pictures with a table "enemy.csv" of the test's own.
     void useEnemyTable(const std::string& csv) {
         tables_.write("Csv/enemy.csv", csv);
@@ -67,17 +62,9 @@ protected:
         for (int id : ids)
             store().setBool(AppData::indexedKey("SAVED_KEY_TUTORIAL", id), false);
     }
-    PlayerData& pd() { return *PlayerData::getInstance(); }
 
     // A battle as the running screen, entered (its introduction has begun).
-    BattleScene* enterBattle() {
-        auto screen = BattleScene::create();
-        EXPECT_TRUE(screen);
-        BattleScene* raw = screen.get();
-        director().runWithScene(Base::wrapInScene(std::move(screen)));
-        frames(1);
-        return raw;
-    }
+    BattleScene* enterBattle() { return run(BattleScene::create()); }
     // Runs frames until the introduction has ended and taps count.
     void skipIntro(BattleScene* battle) {
         for (int i = 0; i < 2 * kIntroFrames && !battle->canTouch; ++i)
@@ -171,11 +158,6 @@ protected:
         for (const auto& e : battle.enemies)
             n += e->getIsFeverEnemy();
         return n;
-    }
-    nlohmann::json screenDump(const BattleScene& battle) {
-        nlohmann::json out;
-        battle.dumpScreen(out);
-        return out;
     }
     // The name of the screen the game is in once a pending change and its fade are done.
     std::string screenAfterChange() {

@@ -127,7 +127,7 @@ TEST_F(EnemyTest, EnemiesFaceTheirTargetExceptThoseOfTheFirstCharacter) {
         {2, 600, -0.7f}, {2, 100, 0.7f}, {2, 320, 0.7f}, {5, 321, -0.7f}, {0, 600, 0.7f}, {0, 100, 0.7f},
     };
     for (const auto& c : cases) {
-        pd().charaId = c.charaId;
+        player().charaId = c.charaId;
         EnemyNode* e = addEnemy(c.charaId, {320, 400});
         e->setTargetPos({c.targetX, 400});
         EXPECT_FLOAT_EQ(e->body->getScaleX(), c.bodyScaleX) << c.charaId << " " << c.targetX;

@@ -14,10 +14,10 @@ class FeverTest : public BattleTest {
 protected:
     // A battle of character 2 at the start of its experience: one fever enemy for sure.
     BattleScene* battleWithFeverEnemy() {
-        pd().charaId = 2;
-        pd().exp = 0;
-        pd().needExp = 100000;
-        pd().enemyBornMaxCount = 20;
+        player().charaId = 2;
+        player().exp = 0;
+        player().needExp = 100000;
+        player().enemyBornMaxCount = 20;
         BattleScene* battle = enterBattleAndPlay();
         parade(*battle);
         return battle;
@@ -57,7 +57,7 @@ TEST_F(FeverTest, TappingAFeverEnemyOpensFeverTimeAfterTheBannerDrops) {
     ASSERT_NE(e, nullptr);
     eng::Ptr<eng::Node> keep = e->self();
     place(*e, {320, 400});
-    const int expBefore = pd().exp;
+    const int expBefore = player().exp;
     tapEnemy(*e);
     EXPECT_TRUE(battle->hadFever);
     EXPECT_TRUE(battle->feverEnemyTouched);
@@ -83,7 +83,7 @@ TEST_F(FeverTest, TappingAFeverEnemyOpensFeverTimeAfterTheBannerDrops) {
     EXPECT_EQ(e->getParent(), nullptr);
     EXPECT_EQ(battle->enemies.size(), 19u);
     EXPECT_EQ(battle->remainDelNorma, 0);
-    EXPECT_EQ(pd().exp, expBefore);
+    EXPECT_EQ(player().exp, expBefore);
 }
 
 TEST_F(FeverTest, AFeverEnemyTappedDuringTheOpeningBannerIsIgnored) {
@@ -187,9 +187,9 @@ TEST_F(FeverTest, FeverTimeEndsAt900OnAnEmptyFieldAndAfter1799WithEnemiesLeft) {
         openFever(*battle);
         if (c.emptyField) {
             clearFieldBut(*battle, 0);
-            pd().enemyBornMaxCount = 0; // no room for spawns either
+            player().enemyBornMaxCount = 0; // no room for spawns either
         }
-        pd().battleLv = 7;
+        player().battleLv = 7;
         battle->feverTimer = c.lastWaitingTimer - 5;
         frames(5);
         ASSERT_EQ(battle->feverTimer, c.lastWaitingTimer) << "not over yet";
@@ -230,7 +230,7 @@ TEST_F(FeverTest, FeverTimeSpawnsAtMostOneEnemyEvery13Frames) {
     EXPECT_GT(addedAt.size(), 5u);
     for (std::size_t i = 1; i < addedAt.size(); ++i)
         EXPECT_GE(addedAt[i] - addedAt[i - 1], 13);
-    EXPECT_EQ(pd().enemyCount, static_cast<int>(battle->enemies.size()));
+    EXPECT_EQ(player().enemyCount, static_cast<int>(battle->enemies.size()));
 }
 
 } // namespace

@@ -149,14 +149,14 @@ TEST_F(GalleryTest, CharactersNotReachedAreSilhouettes) {
         }
         EXPECT_EQ(figures, c.blackFigures);
         EXPECT_EQ(alpacas, c.blackAlpacas);
-        EXPECT_EQ(dump(g)["silhouettes"], nlohmann::json(c.blackFigures));
+        EXPECT_EQ(dumpOf(*g)["silhouettes"], nlohmann::json(c.blackFigures));
     }
 }
 
 TEST_F(GalleryTest, OnlyReachedCharactersStoriesOpen) {
     progress(1, 1, true); // a clear shows every picture but opens no story early
     Gallery* g = openGallery();
-    EXPECT_EQ(dump(g)["locked"], (nlohmann::json{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(dumpOf(*g)["locked"], (nlohmann::json{2, 3, 4, 5, 6, 7, 8, 9, 10}));
     pressArrow(next(g));
     pressArrow(next(g));
     ASSERT_EQ(pages(g)->getCurrentPageIndex(), 2);
@@ -165,7 +165,7 @@ TEST_F(GalleryTest, OnlyReachedCharactersStoriesOpen) {
     tap(viewStory(g));
     EXPECT_EQ(effects(), std::vector<std::string>{"se_btn_positive"});
     EXPECT_EQ(log.count("tag:2"), 1);
-    nlohmann::json popup = dump(g).value("popup", nlohmann::json());
+    nlohmann::json popup = dumpOf(*g).value("popup", nlohmann::json());
     ASSERT_TRUE(popup.is_object());
     EXPECT_EQ(popup["message"], "这个故事还没有被解放");
     EXPECT_EQ(popup["buttons"], (nlohmann::json{"OK"}));
@@ -207,7 +207,7 @@ TEST_F(GalleryTest, TheArrowsTurnThePageAsTheyArePressedAndHideAtTheEnds) {
     pressArrow(prev(g));
     EXPECT_EQ(pages(g)->getCurrentPageIndex(), 9);
     EXPECT_TRUE(next(g)->isVisible());
-    nlohmann::json d = dump(g);
+    nlohmann::json d = dumpOf(*g);
     EXPECT_EQ(d["page"], 9);
     EXPECT_EQ(d["prevVisible"], true);
     EXPECT_EQ(d["nextVisible"], true);
@@ -224,7 +224,7 @@ TEST_F(GalleryTest, OpensOnThePageOfTheReplayedChapter) {
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "selectedGalleryIds " << c.selected);
         Gallery* g = openGallery(c.selected);
-        const nlohmann::json d = dump(g);
+        const nlohmann::json d = dumpOf(*g);
         EXPECT_EQ(d["page"], c.page);
         EXPECT_EQ(d["prevVisible"], c.prevVisible);
         EXPECT_EQ(d["nextVisible"], c.nextVisible);
@@ -285,7 +285,7 @@ TEST_F(GalleryTest, AReplayComesBackToItsPage) {
     ASSERT_NE(story, nullptr);
     EXPECT_TRUE(story->isGalleryReplay());
     EXPECT_EQ(story->chapterId(), 4);
-    EXPECT_EQ(dump(story)["skip"], true);
+    EXPECT_EQ(dumpOf(*story)["skip"], true);
     frames(StoryScene::START_DELAY_FRAMES);
     tapStory();
     tapStory();

@@ -5,6 +5,7 @@
 #include "data/PlayerData.h"
 #include "engine/director.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/headless.h"
 #include "engine/recording.h"
 #include "engine/settings.h"
@@ -12,8 +13,10 @@
 #include "scenes/Base.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game_test {
 
@@ -51,7 +54,13 @@ protected:
         start(clock);
     }
 
+    // Assets from these folders, first found wins; saves go to the save folder.
+    void useFiles(std::vector<std::string> folders) {
+        engine().setFiles(eng::makeDiskFiles(std::move(folders), saveDir_.path()));
+    }
+
     eng::Engine& engine() { return *engine_; }
+    PlayerData& player() { return *PlayerData::getInstance(); }
     eng::Store& store() { return engine_->store(); }
     eng::Director& director() { return engine_->director(); }
     eng::RecordingAudio& audio() { return dynamic_cast<eng::RecordingAudio&>(engine_->audio()); }
@@ -61,6 +70,20 @@ protected:
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             director().stepFrame();
+    }
+    // Runs `screen` as the running scene and steps one frame so that it enters.
+    template <class T> T* run(eng::Ptr<T> screen) {
+        EXPECT_TRUE(screen);
+        T* raw = screen.get();
+        director().runWithScene(Base::wrapInScene(std::move(screen)));
+        frames(1);
+        return raw;
+    }
+    // What `screen` tells of itself (Base::dumpScreen).
+    static nlohmann::json dumpOf(const Base& screen) {
+        nlohmann::json d;
+        screen.dumpScreen(d);
+        return d;
     }
     // The class name of the screen the game is in, or "" when none.
     std::string screenName() {

@@ -6,7 +6,6 @@
 #include "core/Utility.h"
 #include "data/AppData.h"
 #include "data/CSVLoader.h"
-#include "engine/files.h"
 #include "engine/label.h"
 #include "engine/settings.h"
 #include "scenes/Base.h"
@@ -14,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <algorithm>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,7 +25,7 @@ class HomeTest : public game_test::ScreenTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        engine().setFiles(eng::makeDiskFiles({TAPSTORY_ASSETS}, saveDir_.path()));
+        useFiles({TAPSTORY_ASSETS});
         engine().settings().mergeFile(std::string(TAPSTORY_ASSETS) + "/settings.ini");
         PlayerData::getInstance();
     }
@@ -36,36 +34,8 @@ protected:
         stop();
         SetUp();
     }
-    PlayerData& player() { return *PlayerData::getInstance(); }
     double now() { return engine().clock().now(); }
 
-    // `count` taps at one point, each its own finger, all delivered in the next frame.
-    void taps(int count, eng::Vec2 at) {
-        for (int i = 0; i < count; ++i) {
-            eng::InputEvent e;
-            e.touchId = i + 1;
-            e.pos = at;
-            e.type = eng::InputEvent::Type::TouchDown;
-            director().queueInput(e);
-            e.type = eng::InputEvent::Type::TouchUp;
-            director().queueInput(e);
-        }
-        frames(1);
-    }
-    // The first node under `root` that `pick` accepts, depth first.
-    static eng::Node* find(eng::Node* root, const std::function<bool(eng::Node*)>& pick) {
-        if (pick(root)) return root;
-        for (const auto& c : root->getChildren())
-            if (auto* found = find(c.get(), pick)) return found;
-        return nullptr;
-    }
-    // A sprite under `root` showing `picture`.
-    static eng::Sprite* spriteOf(eng::Node* root, const std::string& picture) {
-        return static_cast<eng::Sprite*>(find(root, [&](eng::Node* n) {
-            auto* s = dynamic_cast<eng::Sprite*>(n);
-            return s && s->getTexturePath() == picture;
-        }));
-    }
     // The lines the shipped table gives a character for a situation, as the balloon shows them.
     static std::set<std::string> linesFor(int charaId, int situation) {
         std::set<std::string> lines;
@@ -78,14 +48,8 @@ protected:
     }
     // The text of the balloon on `screen`, or "" when none is up.
     static std::string serifText(const Base& screen) {
-        nlohmann::json d;
-        screen.dumpScreen(d);
+        const nlohmann::json d = dumpOf(screen);
         return d["serif"].is_null() ? std::string() : d["serif"]["text"].get<std::string>();
-    }
-    static nlohmann::json dumpOf(const Base& screen) {
-        nlohmann::json d;
-        screen.dumpScreen(d);
-        return d;
     }
     // Whether `name` is among the effects (by name, as effects() gives them).
     static bool played(const std::vector<std::string>& effects, const std::string& name) {

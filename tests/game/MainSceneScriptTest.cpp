@@ -1,45 +1,24 @@
 // The home screen played by the scripted runner on the shipped data, as a player would: a save
 // with the names set opens at home, the stage panel opens from the status bar, and its
 // confirmation leads to the battle for one stamina.
-#include "../engine_services/test_support.h"
-#include "runner/Launch.h"
+#include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sstream>
 #include <vector>
 
 namespace {
 
-struct Played {
-    int status = 0;
-    std::string err;
-    std::vector<nlohmann::json> dumps;
-};
+using script_test::Played;
 
-class MainSceneScriptTest : public ::testing::Test {
+class MainSceneScriptTest : public script_test::ScriptTest {
 protected:
     // One launch of the game on the save folder, playing `script`.
     Played play(const std::string& script) {
-        LaunchOptions o;
-        o.mode = LaunchOptions::Mode::Headless;
-        o.assets = TAPSTORY_ASSETS;
-        o.saveDir = save_.path();
-        std::string why;
-        auto game = ScriptedGame::create(o, &why);
-        EXPECT_NE(game, nullptr) << why;
-        Played p;
-        if (!game) return p;
-        std::istringstream in(script);
-        std::ostringstream out, err;
-        p.status = game->runner().run(in, out, err);
-        p.err = err.str();
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);) p.dumps.push_back(nlohmann::json::parse(line));
-        return p;
+        launch();
+        return game_ ? ScriptTest::play(script) : Played{};
     }
-    svc_test::TempDir save_;
 };
 
 TEST_F(MainSceneScriptTest, FromHomeThroughTheStagePanelToTheBattle) {

@@ -25,7 +25,6 @@ protected:
         nextRow(s);
         return s;
     }
-    nlohmann::json popup(StoryScene* s) { return dump(s).value("popup", nlohmann::json()); }
     // Types into the open edit box and confirms with Enter.
     void enter(const std::string& name) {
         type(name);
@@ -61,7 +60,7 @@ TEST_F(NameEntryTest, EachVariantAsksForItsNameSavesItAndTheTextsUseIt) {
         PlayerData::save();
         StoryScene* s = openAtNameRow(c.human, c.text);
         EXPECT_EQ(s->storyState, StoryScene::STATE_NAMING);
-        EXPECT_EQ(dump(s)["isNameEntry"], true);
+        EXPECT_EQ(dumpOf(*s)["isNameEntry"], true);
         nlohmann::json p = popup(s);
         ASSERT_TRUE(p.is_object());
         EXPECT_EQ(p["title"], "输入姓名");

@@ -1,13 +1,12 @@
 // The scripted runner in-process: script lines, queued input, the life cycle on the virtual
 // clock, what a dump shows, and two runs on one save folder as two launches of the app.
-#include "../engine_services/test_support.h"
+#include "ScriptTestSupport.h"
 #include "data/PlayerData.h"
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/label.h"
 #include "engine/touch.h"
 #include "engine/widgets.h"
-#include "runner/Launch.h"
 #include "scenes/Base.h"
 
 #include <gtest/gtest.h>
@@ -25,42 +24,16 @@ constexpr double kStart = 1767225600.0;
 // A fixed priority below any the game uses: the test's listener hears every touch first.
 constexpr int kBeforeEveryone = -1000000;
 
-struct Played {
-    int status = 0;
-    std::string out, err;
-    // The dump lines of the output.
-    std::vector<nlohmann::json> dumps() const {
-        std::vector<nlohmann::json> d;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);) d.push_back(nlohmann::json::parse(line));
-        return d;
-    }
-};
+using script_test::Played;
 
-class RunnerTest : public ::testing::Test {
+// On the small test tables.
+class RunnerTest : public script_test::ScriptTest {
 protected:
     void SetUp() override { start(); }
 
     // A launch of the app on the save folder (a fresh game object: the player data loads again).
-    void start() { start(saveDir_.path()); }
-    void start(const std::string& folder) {
-        game_.reset();
-        LaunchOptions o;
-        o.mode = LaunchOptions::Mode::Headless;
-        o.assets = std::string(TAPSTORY_TEST_DATA) + "/game";
-        o.saveDir = folder;
-        game_ = ScriptedGame::create(o);
-        ASSERT_NE(game_, nullptr);
-    }
-    Played play(const std::string& script) {
-        std::istringstream in(script);
-        std::ostringstream out, err;
-        Played p;
-        p.status = game_->runner().run(in, out, err);
-        p.out = out.str();
-        p.err = err.str();
-        return p;
-    }
+    void start() { start(save_.path()); }
+    void start(const std::string& folder) { launchOn(folder, std::string(TAPSTORY_TEST_DATA) + "/game"); }
     eng::Director& director() { return game_->engine().director(); }
     Base* screen() { return newestScreen(director()); }
     // Runs frames until no scene change is under way (the opening fade is over).
@@ -80,9 +53,6 @@ protected:
         ASSERT_NE(screen(), nullptr);
         ASSERT_STREQ(screen()->screenName(), "Base");
     }
-
-    TempDir saveDir_;
-    std::unique_ptr<ScriptedGame> game_;
 };
 
 TEST(ScriptLineTest, ReadsEachCommand) {
@@ -154,7 +124,7 @@ TEST_F(RunnerTest, BadLineStopsTheRunWithItsNumber) {
 TEST_F(RunnerTest, DumpOfAFreshSaveFolderShowsTheFirstScreen) {
     const Played p = play("dump\n");
     ASSERT_EQ(p.status, 0) << p.err;
-    const auto dumps = p.dumps();
+    const auto dumps = p.dumps;
     ASSERT_EQ(dumps.size(), 1u);
     const nlohmann::json& d = dumps[0];
     for (const char* key : {"frame", "time", "scene", "player", "store", "texts", "popup", "audio", "host", "ads",
@@ -186,7 +156,7 @@ TEST_F(RunnerTest, SecondRunStartsFromWhatTheFirstStored) {
               0);
     EXPECT_EQ(director().frameCount(), 6u) << "quit stops at once";
     start();
-    const auto d = play("dump\n").dumps().at(0);
+    const auto d = play("dump\n").dumps.at(0);
     EXPECT_EQ(d["scene"], "MainScene") << "every name is there: home opens";
     EXPECT_EQ(d["player"]["storyId"], 3);
     EXPECT_EQ(d["player"]["userName"], "小明");
@@ -232,7 +202,7 @@ TEST_F(RunnerTest, BackgroundStopsFramesButTheClockGoesOn) {
     const Played p = play("frames 10\nbackground\nframes 600\nwait 2.5\nbackground\ndump\n"
                           "foreground\nframes 1\ndump\n");
     ASSERT_EQ(p.status, 0) << p.err;
-    const auto d = p.dumps();
+    const auto d = p.dumps;
     ASSERT_EQ(d.size(), 2u);
     EXPECT_EQ(d[0]["frame"], 11);
     EXPECT_NEAR(d[0]["time"].get<double>(), kStart + 11.0 / 60 + 10.0 + 2.5, 1e-6);
@@ -247,7 +217,7 @@ TEST_F(RunnerTest, BackgroundStopsFramesButTheClockGoesOn) {
 }
 
 TEST_F(RunnerTest, ClockMovesWithoutFrames) {
-    const auto d = play("frames 6\nclock +100\ndump\nclock 1767300000\ndump\nclock -60\ndump\n").dumps();
+    const auto d = play("frames 6\nclock +100\ndump\nclock 1767300000\ndump\nclock -60\ndump\n").dumps;
     ASSERT_EQ(d.size(), 3u);
     EXPECT_NEAR(d[0]["time"].get<double>(), kStart + 7.0 / 60 + 100, 1e-6);
     EXPECT_EQ(d[0]["frame"], 7);
@@ -258,7 +228,7 @@ TEST_F(RunnerTest, ClockMovesWithoutFrames) {
 TEST_F(RunnerTest, SetWritesTheFieldTypedAndSavesIt) {
     const auto d = play("set stamina 3\nset gameClear true\nset lastStaminaChangeTime 1767225000.5\n"
                         "setkey SAVED_KEY_REVIEWD true\nsetkey SAVED_KEY_NOW_SCENE 5\ndump\n")
-                       .dumps()
+                       .dumps
                        .at(0);
     EXPECT_EQ(d["player"]["stamina"], 3);
     EXPECT_EQ(d["store"]["SAVED_KEY_STAMINA"], 3) << "saved at once";
@@ -299,7 +269,7 @@ TEST_F(RunnerTest, PressTapsTheFrontMostVisibleLabelOfThatText) {
     EXPECT_NEAR(taps[0].x, 200, 0.01);
     EXPECT_NEAR(taps[0].y, 400, 0.01);
 
-    const auto texts = play("dump\n").dumps().at(0)["texts"];
+    const auto texts = play("dump\n").dumps.at(0)["texts"];
     int shownOnes = 0;
     for (const auto& t : texts) shownOnes += t["text"] == "开始";
     EXPECT_EQ(shownOnes, 2) << "hidden, transparent and hidden-parent labels are not visible texts";
@@ -319,7 +289,7 @@ TEST_F(RunnerTest, DumpCountsShownLettersAndListsFrontToBack) {
     s->addChild(typed, 2);
     typed->getLetter(2)->setVisible(false);
     typed->getLetter(3)->setOpacity(0);
-    const auto texts = play("dump\n").dumps().at(0)["texts"];
+    const auto texts = play("dump\n").dumps.at(0)["texts"];
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[0]["text"], "你好世界");
     EXPECT_EQ(texts[0]["shown"], 2);

@@ -29,20 +29,6 @@ protected:
         if (s->storyState == StoryScene::STATE_TYPING) tapStory();
         tapStory();
     }
-    // Two fingers tapping in the same frame.
-    void twoFingerTap() {
-        for (int id : {1, 2}) {
-            eng::InputEvent e;
-            e.touchId = id;
-            e.pos = {320, 700};
-            e.type = eng::InputEvent::Type::TouchDown;
-            director().queueInput(e);
-            e.type = eng::InputEvent::Type::TouchUp;
-            director().queueInput(e);
-        }
-        frames(1);
-    }
-    nlohmann::json popup(StoryScene* s) { return dump(s).value("popup", nlohmann::json()); }
     void progress(int storyId, int charaId, int exp) {
         player().storyId = storyId;
         player().charaId = charaId;
@@ -138,7 +124,7 @@ TEST_F(StoryEndingTest, ChapterTenRunsIntoElevenAfter600Frames) {
     EXPECT_EQ(store().getInt(SAVED_KEY_STORY_ID), 11) << "stored at once";
     EXPECT_EQ(store().getInt(SAVED_KEY_CHARA_ID), 11);
     EXPECT_EQ(nowScene(), 0) << "the screen stays";
-    EXPECT_EQ(dump(s)["isContinuing"], true);
+    EXPECT_EQ(dumpOf(*s)["isContinuing"], true);
     tapStory(); // T + 1
     frames(598); // T + 599
     EXPECT_TRUE(s->isContinuing) << "taps wait for the next chapter";
@@ -204,7 +190,7 @@ TEST_F(StoryEndingTest, ASecondTapAfterTheLastRowDoesNothing) {
         StoryScene* s = openAtFirstRow(chapter);
         tapStory();
         LogCapture log;
-        twoFingerTap();
+        taps(2, {320, 700});
         EXPECT_TRUE(s->isEnding);
         EXPECT_EQ(log.count("oldScene:SCENE_STORY"), 1) << "one scene change";
         frames(300);

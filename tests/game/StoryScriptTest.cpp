@@ -1,8 +1,7 @@
 // The shipped story played by the scripted runner as a new player would: the first launch opens
 // chapter 0, the three names are typed into their popups and confirmed, the chapter is read to
 // its end, and the home screen opens with the names stored.
-#include "../engine_services/test_support.h"
-#include "runner/Launch.h"
+#include "ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,17 +13,9 @@
 
 namespace {
 
-class StoryScriptTest : public ::testing::Test {
+class StoryScriptTest : public script_test::ScriptTest {
 protected:
-    void SetUp() override {
-        LaunchOptions o;
-        o.mode = LaunchOptions::Mode::Headless;
-        o.assets = TAPSTORY_ASSETS;
-        o.saveDir = save_.path();
-        std::string why;
-        game_ = ScriptedGame::create(o, &why);
-        ASSERT_NE(game_, nullptr) << why;
-    }
+    void SetUp() override { launch(); }
     // Runs one script line; false when the runner refuses it.
     bool play(const std::string& line) {
         const ScriptLine parsed = parseScriptLine(line, ++lines_);
@@ -37,8 +28,6 @@ protected:
     }
     nlohmann::json dump() { return game_->runner().dump(); }
 
-    svc_test::TempDir save_;
-    std::unique_ptr<ScriptedGame> game_;
     int lines_ = 0;
 };
 

@@ -188,7 +188,7 @@ TEST_F(StoryTest, EachSpeakerHasItsBoxAndPlate) {
         if (c.plate) {
             EXPECT_EQ(s->nameLabel->getString(), c.plate);
         }
-        EXPECT_EQ(dump(s)["speaker"], c.plate ? nlohmann::json(c.plate) : nlohmann::json(nullptr));
+        EXPECT_EQ(dumpOf(*s)["speaker"], c.plate ? nlohmann::json(c.plate) : nlohmann::json(nullptr));
         EXPECT_EQ(s->nextMark->getOpacity(), 255);
     }
 }
@@ -327,7 +327,7 @@ TEST_F(StoryTest, TheSkipButtonShowsFromCharacterTwoToNineAndInReplays) {
         player().exp = 7;
         player().selectedGalleryIds = 0;
         StoryScene* s = open(3, c.from);
-        EXPECT_EQ(dump(s)["skip"], c.skip);
+        EXPECT_EQ(dumpOf(*s)["skip"], c.skip);
         if (!c.skip) continue;
         eng::Node* skip = nullptr;
         for (const auto& child : s->getChildren())
@@ -402,7 +402,7 @@ TEST_F(StoryTest, TheDumpShowsTheStoryState) {
     useStory({{0, 1, 0, 0, 1, "一二三"}, {0, -1, 0, 0, 0, "旁白"}});
     StoryScene* s = openAtFirstRow(0);
     frames(4);
-    nlohmann::json d = dump(s);
+    nlohmann::json d = dumpOf(*s);
     EXPECT_EQ(d["storyState"], 1);
     EXPECT_EQ(d["rowIndex"], 0);
     EXPECT_EQ(d["rows"], 2);
@@ -418,7 +418,7 @@ TEST_F(StoryTest, TheDumpShowsTheStoryState) {
     EXPECT_EQ(d["isSerif"], false) << "and the screen base's state";
     nextRow(s);
     seconds(1);
-    d = dump(s);
+    d = dumpOf(*s);
     EXPECT_EQ(d["line"], nullptr);
     EXPECT_EQ(d["speaker"], nullptr);
     EXPECT_EQ(d["narration"], "旁白");

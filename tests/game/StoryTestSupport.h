@@ -5,7 +5,6 @@
 #include "BaseTestSupport.h"
 #include "core/SceneManager.h"
 #include "data/AppData.h"
-#include "engine/files.h"
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/widgets.h"
@@ -46,10 +45,8 @@ protected:
     void useStory(const std::vector<Row>& rows) { useStoryText(tableOf(rows)); }
     void useStoryText(const std::string& csv) {
         tables_.write("Csv/story.csv", csv);
-        engine().setFiles(eng::makeDiskFiles(
-            {tables_.path(), std::string(TAPSTORY_TEST_DATA) + "/game", TAPSTORY_ASSETS}, saveDir_.path()));
+        useFiles({tables_.path(), std::string(TAPSTORY_TEST_DATA) + "/game", TAPSTORY_ASSETS});
     }
-    PlayerData& player() { return *PlayerData::getInstance(); }
     void names(const std::string& hero, const std::string& a, const std::string& b) {
         player().userName = hero;
         player().charaAName = a;
@@ -86,11 +83,8 @@ protected:
         ASSERT_NE(s->rowIndex, row) << "the story did not move on from row " << row;
     }
 
-    static nlohmann::json dump(const Base* s) {
-        nlohmann::json j;
-        s->dumpScreen(j);
-        return j;
-    }
+    // The open popup as the screen tells of it, or null.
+    static nlohmann::json popup(const Base* s) { return dumpOf(*s).value("popup", nlohmann::json()); }
     static eng::Label* line(StoryScene* s) { return dynamic_cast<eng::Label*>(s->getChildByTag(StoryScene::LINE_TAG)); }
     static eng::Node* background(StoryScene* s) { return s->getChildByTag(StoryScene::BG_TAG); }
 
