@@ -1,6 +1,7 @@
 // tapstory: the game in a window, or played from a script without one.
 #include "app/DesktopHost.h"
 #include "app/Lint.h"
+#include "app/Recorder.h"
 #include "runner/Launch.h"
 
 #include "engine/application.h"
@@ -35,6 +36,7 @@ press, text, type, set, setkey and shot take: the rest of the line after one bla
   key enter|backspace|escape
   seed N              reseed the random source (before the first frame only)
   clock +S | clock T  move the wall clock on by S seconds, or to T, without running frames
+                      (before any other command: the time the app launches at)
   background | foreground         the app leaves or returns to the foreground
   set FIELD VALUE     set a player data field and save; setkey KEY VALUE: write a stored setting
   dump                the game's state as one line of JSON
@@ -75,6 +77,11 @@ option or script line (its number is said), 3 press found no such text.)");
     bool lint = false;
     cli.add_flag("--lint", lint, "Check the assets (tables, pictures, sounds, settings) and exit");
     cli.add_flag("--stats", stats, "Print the window's frame times at exit")->excludes(headlessOpt);
+    std::string record;
+    cli.add_option("--record", record,
+                   "Write the window session to FILE as a script (seed, clock, input, frames) that "
+                   "--headless --script FILE replays")
+        ->excludes(headlessOpt);
 
     try {
         cli.parse(argc, argv);
@@ -98,7 +105,14 @@ option or script line (its number is said), 3 press found no such text.)");
     }
     if (!headless) {
         options.mode = LaunchOptions::Mode::Window;
-        return runWindowGame(options, stats);
+        if (record.empty()) return runWindowGame(options, stats);
+        std::ofstream out(record);
+        if (!out) {
+            std::cerr << "tapstory: cannot write the recording " << record << "\n";
+            return kBadUsage;
+        }
+        Recorder recorder(out);
+        return runWindowGame(options, stats, &recorder);
     }
 
     options.mode = offscreen ? LaunchOptions::Mode::Offscreen : LaunchOptions::Mode::Headless;

@@ -3,6 +3,7 @@
 #include "app/DesktopAds.h"
 #include "app/DesktopHost.h"
 #include "app/NativeLauncher.h"
+#include "app/Recorder.h"
 #include "core/SceneManager.h"
 #include "data/PlayerData.h"
 #include "engine/clock.h"
@@ -128,7 +129,7 @@ ScriptedGame::~ScriptedGame() {
     if (engine_) engine_->setDelegate(nullptr);
 }
 
-int runWindowGame(const LaunchOptions& options, bool stats) {
+int runWindowGame(const LaunchOptions& options, bool stats, Recorder* recorder) {
     const std::string folder = windowSaveFolder(options);
     eng::SdlOptions sdl;
     sdl.assets = options.assets;
@@ -138,7 +139,9 @@ int runWindowGame(const LaunchOptions& options, bool stats) {
     if (!engine) return why.exitStatus != 0 ? why.exitStatus : 1;
     engine->setStore(eng::openStore(folder));
     applySettings(*engine, options);
-    engine->random().reseed(options.seed ? *options.seed : std::random_device{}());
+    const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
+    engine->random().reseed(seed);
+    if (recorder) recorder->start(*engine, seed);
 
 #ifdef __ANDROID__
     engine->setHost(std::make_unique<NativeLauncherHost>());
@@ -159,7 +162,9 @@ int runWindowGame(const LaunchOptions& options, bool stats) {
     app.applicationDidFinishLaunching();
     eng::RunOptions run;
     run.stats = stats;
+    if (recorder) run.onInput = [recorder](const eng::InputEvent& e) { recorder->onInput(e); };
     const int status = eng::runWindow(*engine, run);
+    if (recorder) recorder->finish();
     engine->setDelegate(nullptr);
     PlayerData::destroyInstance();
     return status;

@@ -61,5 +61,8 @@ private:
     std::unique_ptr<Runner> runner_;
 };
 
-// The window: runs until it is closed; the exit status for main.
-int runWindowGame(const LaunchOptions& options, bool stats);
+class Recorder;
+
+// The window: runs until it is closed; the exit status for main. A recorder, when given, writes
+// the session as a script (`--record`).
+int runWindowGame(const LaunchOptions& options, bool stats, Recorder* recorder = nullptr);

@@ -83,7 +83,9 @@ int Runner::execute(const ScriptCommand& c, std::ostream& out, std::ostream& err
         eng::engine().random().reseed(c.seed);
         return EXIT_OK;
     }
-    if (!launched_) launch();
+    // A clock set before anything else is the time the app launches at (a recorded session's).
+    const bool clock = c.kind == Kind::ClockBy || c.kind == Kind::ClockTo;
+    if (!launched_ && !clock) launch();
 
     switch (c.kind) {
     case Kind::Frames:

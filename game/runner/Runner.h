@@ -2,9 +2,10 @@
 // The scripted runner: plays the game from a script of commands, one a line, on a virtual clock,
 // and writes what the script asks to see (dumps, pictures). Input commands queue their events
 // for the next frame; `frames` and `wait` run frames, or, while the app is in the background,
-// only move the clock on. The app launches when the first command other than `seed` runs, so
-// that a script's seed governs the launch too; launching includes the app's first frame, in
-// which the first screen comes on (as on a device, where the frame loop starts at once).
+// only move the clock on. The app launches when the first command other than `seed` or `clock`
+// runs, so that a script's seed and clock govern the launch too; launching includes the app's
+// first frame, in which the first screen comes on (as on a device, where the frame loop starts
+// at once).
 #include "runner/ScriptCommand.h"
 #include "runner/StateDump.h"
 

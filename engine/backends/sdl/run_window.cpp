@@ -79,6 +79,7 @@ int runWindow(Engine& engine, const RunOptions& options) {
             platform->pollInput(events);
             for (const InputEvent& e : events) {
                 if (!running) break; // closed: what came after the close is not heard
+                if (options.onInput) options.onInput(e);
                 switch (e.type) {
                 case InputEvent::Type::Quit:
                     life.toBackground();

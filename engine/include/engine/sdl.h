@@ -48,6 +48,9 @@ std::unique_ptr<Audio> openSdlAudio(Files& files, std::string* why = nullptr);
 struct RunOptions {
     bool stats = false;     // print update and draw time per frame at exit
     uint64_t maxFrames = 0; // stop after this many game frames (0: until the window closes)
+    // Sees every event the loop takes from the platform, just before the loop handles it (a
+    // recorder of the session, say); the director's frame count tells which frame it is for.
+    std::function<void(const InputEvent&)> onInput;
 };
 
 // The window loop: polls input into the director, steps fixed 1/60 s frames against real time,
