@@ -4,7 +4,9 @@
 // 100 enemies, 100 us at 500, and growth no worse than n log n.
 //
 // battleScreenFrame is the whole frame of the battle screen as the game runs it (the ordering and
-// spawns at their own pace, the engine's actions and particles included), for comparison.
+// spawns at their own pace, the engine's actions and particles included), for comparison; its
+// median_us and p99_us are of single frames, savesPer600 counts the frames that write the save
+// in ten seconds (the spawn step saves the battle data whenever its clock's second changes).
 // The counter allocs/frame counts heap allocations of the frame's own logic; spawnAllocs those
 // of the spawn step, which saves the battle data (in play once every 13 frames at most).
 #include "data/AppData.h"
@@ -14,6 +16,9 @@
 #include "engine/files.h"
 #include "engine/headless.h"
 #include "engine/log.h"
+#include "engine/store.h"
+#include "frame_samples.h"
+#include "scratch_folder.h"
 #include "nodes/EnemyNode.h"
 #include "scenes/Base.h"
 #include "scenes/BattleScene.h"
@@ -31,15 +36,18 @@
 namespace {
 
 // A battle of character 5 (its enemies turn and wander) with `count` slots, its introduction
-// over and fever time running.
+// over and fever time running. Its save is on disk, as in play.
 struct Battle {
+    bench::ScratchFolder save;
     std::unique_ptr<eng::Engine> engine;
     BattleScene* screen = nullptr;
 
     explicit Battle(int count) {
         eng::log::setLevel(eng::log::Level::Error);
-        engine = eng::makeHeadlessEngine();
-        engine->setFiles(eng::makeDiskFiles({TAPSTORY_ASSETS}));
+        eng::HeadlessOptions o;
+        o.saveDir = save.path();
+        engine = eng::makeHeadlessEngine(o);
+        engine->setFiles(eng::makeDiskFiles({TAPSTORY_ASSETS}, save.path()));
         PlayerData* pd = PlayerData::getInstance();
         for (int id = 1; id <= 5; ++id)
             AppData::saveTutorialFinished(id);
@@ -95,14 +103,22 @@ void battleFrame(benchmark::State& state) {
 void battleScreenFrame(benchmark::State& state) {
     Battle battle(static_cast<int>(state.range(0)));
     eng::Director& director = battle.engine->director();
+    const eng::Store& store = battle.engine->store();
+    bench::FrameSamples samples(state);
+    long saves = 0;
     for (auto _ : state) {
-        director.stepFrame();
+        const uint64_t writes = store.writeCount();
+        samples.time([&] { director.stepFrame(); });
+        if (store.writeCount() != writes) ++saves;
         battle.keepFeverRunning();
     }
+    samples.report();
     state.counters["enemies"] = static_cast<double>(battle.screen->enemies.size());
+    state.counters["savesPer600"] =
+        benchmark::Counter(600.0 * static_cast<double>(saves), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(battleFrame)->Arg(20)->Arg(55)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond)->Complexity();
-BENCHMARK(battleScreenFrame)->Arg(20)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(battleScreenFrame)->Arg(20)->Arg(55)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 } // namespace

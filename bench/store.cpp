@@ -2,12 +2,12 @@
 // every key, rewritten and synced on each write.
 //   bench_store                      (runs in $TMPDIR, else /tmp: use a real disk, not tmpfs)
 #include "engine/store.h"
+#include "frame_samples.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -18,23 +18,7 @@ constexpr int kKeys = 30; // about what the game saves at the end of a battle
 
 std::string key(int i) { return "player.value" + std::to_string(i); }
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tapstory-bench-XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using bench::ScratchFolder;
 
 // The baseline: every key in one XML document, written out whole and synced on each write.
 class XmlFileStore {
@@ -98,7 +82,9 @@ void StoreWriteChanged(benchmark::State& state) {
     ScratchFolder folder;
     auto store = filledStore(folder);
     int v = 1000;
-    for (auto _ : state) store->setInt(key(0), ++v);
+    bench::FrameSamples samples(state);
+    for (auto _ : state) samples.time([&] { store->setInt(key(0), ++v); });
+    samples.report();
 }
 BENCHMARK(StoreWriteChanged)->Unit(benchmark::kMicrosecond);
 
@@ -116,11 +102,15 @@ void StoreGroupedSave30(benchmark::State& state) {
     ScratchFolder folder;
     auto store = filledStore(folder);
     int v = 1000;
+    bench::FrameSamples samples(state);
     for (auto _ : state) {
-        eng::StoreGroup group(*store);
-        ++v;
-        for (int i = 0; i < kKeys; ++i) store->setInt(key(i), v + i);
+        samples.time([&] {
+            eng::StoreGroup group(*store);
+            ++v;
+            for (int i = 0; i < kKeys; ++i) store->setInt(key(i), v + i);
+        });
     }
+    samples.report();
 }
 BENCHMARK(StoreGroupedSave30)->Unit(benchmark::kMicrosecond);
 
@@ -129,7 +119,9 @@ void XmlFileWrite(benchmark::State& state) {
     XmlFileStore xml(folder.path() + "/values.xml");
     for (int i = 0; i < kKeys; ++i) xml.setInt(key(i), i);
     int v = 1000;
-    for (auto _ : state) xml.setInt(key(0), ++v);
+    bench::FrameSamples samples(state);
+    for (auto _ : state) samples.time([&] { xml.setInt(key(0), ++v); });
+    samples.report();
 }
 BENCHMARK(XmlFileWrite)->Unit(benchmark::kMicrosecond);
 
@@ -138,10 +130,14 @@ void XmlFileSave30(benchmark::State& state) {
     XmlFileStore xml(folder.path() + "/values.xml");
     for (int i = 0; i < kKeys; ++i) xml.setInt(key(i), i);
     int v = 1000;
+    bench::FrameSamples samples(state);
     for (auto _ : state) {
-        ++v;
-        for (int i = 0; i < kKeys; ++i) xml.setInt(key(i), v + i);
+        samples.time([&] {
+            ++v;
+            for (int i = 0; i < kKeys; ++i) xml.setInt(key(i), v + i);
+        });
     }
+    samples.report();
 }
 BENCHMARK(XmlFileSave30)->Unit(benchmark::kMicrosecond);
 

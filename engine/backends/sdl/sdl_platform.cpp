@@ -90,7 +90,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& o, SdlError* 
         // Text input stays off until an edit box opens.
         SDL_StopTextInput();
     }
-    p->renderer_ = std::make_unique<SdlRenderer>(p->sdl_, p->window_ != nullptr);
+    p->renderer_ = std::make_unique<SdlRenderer>(p->sdl_, p->window_ != nullptr, p->surface_);
     p->renderer_->updateLetterbox();
     p->fonts_ = std::make_unique<FontLibrary>(p->sdl_, nullptr);
     return p;
@@ -107,8 +107,9 @@ SdlPlatform::~SdlPlatform() {
 }
 
 Ptr<Texture> SdlPlatform::loadTexture(const std::string& assetPath, const std::vector<uint8_t>& bytes) {
-    // Offscreen pictures are drawn 1:1 and stay exact; a window scales them smoothly.
-    Ptr<Texture> t = decodeTexture(sdl_, bytes, !offscreen());
+    // Offscreen pictures are drawn 1:1 and stay exact; a window scales them smoothly. Offscreen,
+    // the renderer draws stretched and turned pictures itself, from their pixels.
+    Ptr<Texture> t = decodeTexture(sdl_, bytes, !offscreen(), offscreen());
     if (t) t->setPath(assetPath);
     return t;
 }

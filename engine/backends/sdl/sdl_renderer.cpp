@@ -2,6 +2,7 @@
 #include "backends/sdl/sdl_renderer.h"
 
 #include "backends/sdl/sdl_texture.h"
+#include "backends/sdl/soft_raster.h"
 #include "engine/engine.h"
 
 #include <algorithm>
@@ -72,19 +73,62 @@ bool uniformColour(const SDL_Vertex* q, const int corners[4]) {
 
 // A rectangle that shows its picture pixel for pixel is moved onto whole pixels, so that SDL
 // copies it unscaled (sharp, and on its fastest blitter) instead of stretching it by a pixel.
-void snapOneToOne(SDL_Vertex* q, const int corners[4], int texW, int texH) {
+// Whether it does.
+bool snapOneToOne(SDL_Vertex* q, const int corners[4], int texW, int texH) {
     SDL_Vertex &tl = q[corners[0]], &tr = q[corners[1]], &br = q[corners[2]], &bl = q[corners[3]];
     const float srcW = std::fabs(tr.tex_coord.x - tl.tex_coord.x) * float(texW);
     const float srcH = std::fabs(bl.tex_coord.y - tl.tex_coord.y) * float(texH);
     const float w = tr.position.x - tl.position.x, h = bl.position.y - tl.position.y;
     constexpr float kTolerance = 0.01f;
-    if (std::fabs(w - srcW) > kTolerance || std::fabs(h - srcH) > kTolerance) return;
+    if (std::fabs(w - srcW) > kTolerance || std::fabs(h - srcH) > kTolerance) return false;
     const float x0 = std::round(tl.position.x), y0 = std::round(tl.position.y);
     const float x1 = x0 + std::round(srcW), y1 = y0 + std::round(srcH);
     tl.position = {x0, y0};
     tr.position = {x1, y0};
     br.position = {x1, y1};
     bl.position = {x0, y1};
+    return true;
+}
+
+// The texture coordinate of texel edge `texel` of `size`, as a float whose product with the size
+// is at least the edge (up) or at most it: SDL truncates that product to find the texel rows and
+// columns of a rectangle it copies, and must find exactly these.
+float texelEdge(float texel, int size, bool up) {
+    float u = texel / float(size);
+    while (up ? u * float(size) < texel : u * float(size) > texel)
+        u = std::nextafter(u, up ? 2.0f : -1.0f);
+    return u;
+}
+
+// Shrinks a rectangle (corners as rectangleCorners gives them) to the part that shows `ink`, the
+// picture's box of pixels that are not fully clear: what is cut off would draw nothing. False
+// when nothing is left.
+bool trimToInk(SDL_Vertex* q, const int corners[4], const SDL_Rect& ink, int texW, int texH) {
+    SDL_Vertex &tl = q[corners[0]], &tr = q[corners[1]], &br = q[corners[2]], &bl = q[corners[3]];
+    // One axis at a time: positions p0..p1 show texels t0..t1 (t0 > t1 when mirrored), as
+    // texture coordinates c0, c1.
+    auto trim = [](float& p0, float& p1, float& c0, float& c1, int size, int lo, int hi) {
+        const float t0 = c0 * float(size), t1 = c1 * float(size);
+        const float a = std::max(std::min(t0, t1), float(lo)), b = std::min(std::max(t0, t1), float(hi));
+        if (a >= b) return false;
+        const float n0 = t0 <= t1 ? a : b, n1 = t0 <= t1 ? b : a;
+        const float k = (p1 - p0) / (t1 - t0);
+        const float q0 = p0 + (n0 - t0) * k, q1 = p0 + (n1 - t0) * k;
+        p0 = q0, p1 = q1;
+        // An edge the ink cut keeps its texture coordinate as it was.
+        if (n0 != t0) c0 = texelEdge(n0, size, true);
+        if (n1 != t1) c1 = texelEdge(n1, size, t0 <= t1);
+        return true;
+    };
+    float x0 = tl.position.x, x1 = tr.position.x, u0 = tl.tex_coord.x, u1 = tr.tex_coord.x;
+    float y0 = tl.position.y, y1 = bl.position.y, v0 = tl.tex_coord.y, v1 = bl.tex_coord.y;
+    if (!trim(x0, x1, u0, u1, texW, ink.x, ink.x + ink.w)) return false;
+    if (!trim(y0, y1, v0, v1, texH, ink.y, ink.y + ink.h)) return false;
+    tl.position = {x0, y0}, tl.tex_coord = {u0, v0};
+    tr.position = {x1, y0}, tr.tex_coord = {u1, v0};
+    br.position = {x1, y1}, br.tex_coord = {u1, v1};
+    bl.position = {x0, y1}, bl.tex_coord = {u0, v1};
+    return true;
 }
 
 } // namespace
@@ -120,58 +164,100 @@ void SdlRenderer::beginFrame(Color4B clear) {
     indices_.clear();
     batchTexture_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    // The bars are black; the design area takes the clear colour.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
     Vec2 topLeft = box_.toPixels({0, design_.height});
     Vec2 bottomRight = box_.toPixels({design_.width, 0});
     SDL_Rect area{static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
                   static_cast<int>(std::lround(bottomRight.x - topLeft.x)),
                   static_cast<int>(std::lround(bottomRight.y - topLeft.y))};
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderFillRect(renderer_, &area);
+    // The bars are black (there are none when the design fills the output); the design area
+    // takes the clear colour.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (area.x > 0 || area.y > 0 || area.w < outW || area.h < outH) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     // Nothing spills onto the bars.
     SDL_RenderSetClipRect(renderer_, &area);
+    clip_ = area;
+    // The area is filled when the first picture is drawn, unless that picture covers it.
+    clearColour_ = clear;
+    clearPending_ = true;
+}
+
+void SdlRenderer::clearIfPending(const Texture* texture, const Vertex* v, int count, SDL_BlendMode mode) {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    if (texture && count == 6 && mode == SDL_BLENDMODE_NONE) {
+        // An opaque picture drawn opaque over the whole area: nothing of the fill would show.
+        float x0 = v[0].pos.x, x1 = x0, y0 = v[0].pos.y, y1 = y0;
+        for (int i = 1; i < 6; ++i) {
+            x0 = std::min(x0, v[i].pos.x), x1 = std::max(x1, v[i].pos.x);
+            y0 = std::min(y0, v[i].pos.y), y1 = std::max(y1, v[i].pos.y);
+        }
+        SDL_Vertex q[6];
+        for (int i = 0; i < 6; ++i)
+            q[i] = SDL_Vertex{{v[i].pos.x, v[i].pos.y}, {}, {v[i].uv.x, v[i].uv.y}};
+        int corners[4];
+        if (rectangleCorners(v, q, corners) && x0 <= 0 && y0 <= 0 && x1 >= design_.width && y1 >= design_.height)
+            return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clearColour_.r, clearColour_.g, clearColour_.b, clearColour_.a);
+    SDL_RenderFillRect(renderer_, &clip_);
 }
 
 void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int count, BlendMode blend) {
     if (!v || count < 3) return;
-    SDL_Texture* t = texture ? static_cast<const SdlTexture*>(texture)->get() : nullptr;
+    const auto* picture = static_cast<const SdlTexture*>(texture);
+    SDL_Texture* t = texture ? picture->get() : nullptr;
+    // Offscreen, stretched and turned pictures are drawn by our own rasteriser (soft_raster.h).
+    const SDL_Surface* own = surface_ && texture ? picture->pixels() : nullptr;
+    if (own && !canRasterise(surface_, own)) own = nullptr;
     bool whiten = false; // drawn from a copy tinted in the vertices' colour
+    SDL_Texture* tintedCopy = nullptr;
     if (t && !(v[0].color.r == 255 && v[0].color.g == 255 && v[0].color.b == 255)) {
         const Color4B c = v[0].color;
         bool one = true;
         for (int i = 1; i < count && one; ++i)
             one = v[i].color.r == c.r && v[i].color.g == c.g && v[i].color.b == c.b;
-        if (SDL_Texture* tinted =
-                one ? static_cast<const SdlTexture*>(texture)->tinted(Color3B(c.r, c.g, c.b)) : nullptr) {
-            t = tinted;
-            whiten = true;
-        }
+        if ((tintedCopy = one ? picture->tinted(Color3B(c.r, c.g, c.b)) : nullptr)) whiten = true;
     }
     SDL_BlendMode mode = toSdl(blend);
-    if (!t && blend == BlendMode::Alpha) {
-        // Opaque plain colour covers what is below: a fill, not a per-pixel blend.
+    if (blend == BlendMode::Alpha && (!t || picture->opaque())) {
+        // Opaque plain colour, or an opaque picture, covers what is below: a fill or a copy, not
+        // a per-pixel blend.
         bool opaque = true;
         for (int i = 0; i < count && opaque; ++i)
             opaque = v[i].color.a == 255;
         if (opaque) mode = SDL_BLENDMODE_NONE;
     }
-    if (t != batchTexture_ || mode != batchBlend_) {
-        flush();
-        batchTexture_ = t;
-        batchBlend_ = mode;
-    }
+    clearIfPending(texture, v, count, mode);
+    SDL_Texture* sdlTexture = whiten ? tintedCopy : t;
     count -= count % 3;
-    batch_.reserve(batch_.size() + count);
-    indices_.reserve(indices_.size() + count);
     const float sc = box_.scale, ox = box_.offsetX, oy = box_.offsetY + design_.height * sc;
-    auto convert = [&](const Vertex& in) {
-        SDL_Color c = whiten ? SDL_Color{255, 255, 255, in.color.a}
-                             : SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a};
-        return SDL_Vertex{SDL_FPoint{ox + in.pos.x * sc, oy - in.pos.y * sc}, c,
-                          SDL_FPoint{in.uv.x, in.uv.y}};
+    auto convert = [&](const Vertex& in, bool white) {
+        SDL_Color c = white ? SDL_Color{255, 255, 255, in.color.a}
+                            : SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a};
+        return SDL_Vertex{SDL_FPoint{ox + in.pos.x * sc, oy - in.pos.y * sc}, c, SDL_FPoint{in.uv.x, in.uv.y}};
+    };
+    auto pushTriangles = [&](const SDL_Vertex* q, int n) {
+        for (int k = 0; k < n; ++k) {
+            indices_.push_back(static_cast<int>(batch_.size()));
+            batch_.push_back(q[k]);
+        }
+    };
+    // Our rasteriser takes the vertices' own colours (it modulates as it draws).
+    auto pushOwn = [&](const Vertex* in, int n) {
+        SDL_Vertex q[6];
+        for (int done = 0; done < n;) {
+            const int part = std::min(6, n - done);
+            for (int k = 0; k < part; ++k)
+                q[k] = convert(in[done + k], false);
+            addOwn(own, mode, q, part);
+            done += part;
+        }
     };
     int i = 0;
     // Two triangles that make an axis-aligned rectangle on screen are sent as one indexed quad
@@ -180,30 +266,74 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
     for (; i + 6 <= count; i += 6) {
         SDL_Vertex q[6];
         for (int k = 0; k < 6; ++k)
-            q[k] = convert(v[i + k]);
+            q[k] = convert(v[i + k], whiten);
         int corners[4];
-        if (rectangleCorners(v + i, q, corners)) {
-            if (!t && uniformColour(q, corners)) {
-                fillRectangle(q[corners[0]], q[corners[2]]);
+        const bool rectangle = rectangleCorners(v + i, q, corners);
+        if (rectangle && !t && uniformColour(q, corners)) {
+            useBatch(nullptr, mode);
+            fillRectangle(q[corners[0]], q[corners[2]]);
+            continue;
+        }
+        if (rectangle && t) {
+            const SDL_Rect& ink = picture->ink();
+            if ((ink.x > 0 || ink.y > 0 || ink.w < texture->width() || ink.h < texture->height()) &&
+                !trimToInk(q, corners, ink, texture->width(), texture->height()))
                 continue;
+        }
+        const bool oneToOne = rectangle && t && snapOneToOne(q, corners, texture->width(), texture->height());
+        if (own && !oneToOne) {
+            if (rectangle) {
+                // The rectangle as drawQuad makes it (bottom left, bottom right, top left; top
+                // left, bottom right, top right), in the vertices' own colours.
+                SDL_Vertex r[6];
+                const int order[6] = {3, 2, 0, 0, 2, 1};
+                for (int k = 0; k < 6; ++k) {
+                    const int c = corners[order[k]];
+                    r[k] = q[c];
+                    r[k].color = SDL_Color{v[i + c].color.r, v[i + c].color.g, v[i + c].color.b, v[i + c].color.a};
+                }
+                addOwn(own, mode, r, 6);
+            } else {
+                pushOwn(v + i, 6);
             }
-            if (t) snapOneToOne(q, corners, texture->width(), texture->height());
+            continue;
+        }
+        useBatch(sdlTexture, mode);
+        if (rectangle) {
             const int base = static_cast<int>(batch_.size());
             for (int k = 0; k < 4; ++k)
                 batch_.push_back(q[corners[k]]);
             for (int k : {0, 1, 2, 0, 2, 3})
                 indices_.push_back(base + k);
         } else {
-            for (int k = 0; k < 6; ++k) {
-                indices_.push_back(static_cast<int>(batch_.size()));
-                batch_.push_back(q[k]);
+            pushTriangles(q, 6);
+        }
+    }
+    if (i < count) {
+        if (own) {
+            pushOwn(v + i, count - i);
+        } else {
+            useBatch(sdlTexture, mode);
+            for (; i < count; ++i) {
+                const SDL_Vertex q = convert(v[i], whiten);
+                pushTriangles(&q, 1);
             }
         }
     }
-    for (; i < count; ++i) {
-        indices_.push_back(static_cast<int>(batch_.size()));
-        batch_.push_back(convert(v[i]));
-    }
+}
+
+void SdlRenderer::useBatch(SDL_Texture* texture, SDL_BlendMode blend) {
+    if (rasteriser_ && rasteriser_->pending()) flush();
+    if (texture == batchTexture_ && blend == batchBlend_) return;
+    flush();
+    batchTexture_ = texture;
+    batchBlend_ = blend;
+}
+
+void SdlRenderer::addOwn(const SDL_Surface* pixels, SDL_BlendMode blend, const SDL_Vertex* v, int count) {
+    if (!batch_.empty()) flush();
+    if (!rasteriser_) rasteriser_ = std::make_unique<Rasteriser>();
+    rasteriser_->add(pixels, blend, v, count);
 }
 
 void SdlRenderer::fillRectangle(const SDL_Vertex& topLeft, const SDL_Vertex& bottomRight) {
@@ -218,18 +348,25 @@ void SdlRenderer::fillRectangle(const SDL_Vertex& topLeft, const SDL_Vertex& bot
 }
 
 void SdlRenderer::flush() {
-    if (batch_.empty()) return;
-    if (batchTexture_)
-        SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
-    else
-        SDL_SetRenderDrawBlendMode(renderer_, batchBlend_);
-    SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()),
-                       indices_.data(), static_cast<int>(indices_.size()));
-    batch_.clear();
-    indices_.clear();
+    // Only one of the two holds anything at a time.
+    if (!batch_.empty()) {
+        if (batchTexture_)
+            SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, batchBlend_);
+        SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+        batch_.clear();
+        indices_.clear();
+    }
+    if (rasteriser_ && rasteriser_->pending()) {
+        SDL_RenderFlush(renderer_); // what SDL has queued lies below
+        rasteriser_->drawInto(surface_, clip_);
+    }
 }
 
 void SdlRenderer::endFrame() {
+    clearIfPending(nullptr, nullptr, 0, SDL_BLENDMODE_BLEND);
     flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (target_) SDL_SetRenderTarget(renderer_, nullptr);

@@ -4,10 +4,12 @@
 // blending are sent to SDL in one call. A window's frames are drawn into a texture of the
 // window's pixel size and copied to the screen when presented, so that the last frame can be
 // read back at any time.
+#include "backends/sdl/soft_raster.h"
 #include "engine/platform.h"
 #include "engine/sdl.h"
 
 #include <SDL.h>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,7 +18,9 @@ namespace eng::sdl {
 
 class SdlRenderer : public Renderer {
 public:
-    SdlRenderer(SDL_Renderer* r, bool window) : renderer_(r), window_(window) {}
+    // `surface`: the offscreen frame that `r` draws into (null for a window).
+    SdlRenderer(SDL_Renderer* r, bool window, SDL_Surface* surface = nullptr)
+        : renderer_(r), window_(window), surface_(surface) {}
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -38,17 +42,30 @@ public:
 
 private:
     void flush();
+    // Fills the design area with the frame's clear colour before the first drawing, unless that
+    // drawing is an opaque picture covering the whole area (the triangles about to be drawn).
+    void clearIfPending(const Texture* texture, const Vertex* v, int count, SDL_BlendMode mode);
+    // Before triangles SDL draws: starts a new run unless the current one has the same texture
+    // and blending (what our rasteriser holds is drawn first).
+    void useBatch(SDL_Texture* texture, SDL_BlendMode blend);
+    // Triangles our rasteriser draws, from `pixels` (what SDL holds is drawn first).
+    void addOwn(const SDL_Surface* pixels, SDL_BlendMode blend, const SDL_Vertex* v, int count);
     void fillRectangle(const SDL_Vertex& topLeft, const SDL_Vertex& bottomRight);
     bool prepareTarget();
     SDL_Renderer* renderer_;
     bool window_;
+    SDL_Surface* surface_;          // offscreen frame, or null
     SDL_Texture* target_ = nullptr; // window frames; null: drawn straight to the output
+    SDL_Rect clip_{};               // the design area in pixels
+    Color4B clearColour_;
+    bool clearPending_ = false;
     Size design_{640, 1136};
     Letterbox box_;
     std::vector<SDL_Vertex> batch_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
+    std::unique_ptr<Rasteriser> rasteriser_; // offscreen, made on first use
     bool drawn_ = false;
     uint64_t frameStart_ = 0;
     double drawSeconds_ = 0, presentSeconds_ = 0;

@@ -9,13 +9,26 @@ namespace eng::sdl {
 
 class SdlTexture : public Texture {
 public:
-    SdlTexture(SDL_Texture* t, int w, int h) : texture_(t), w_(w), h_(h) {}
-    ~SdlTexture() override { SDL_DestroyTexture(texture_); }
+    // `pixels` (ARGB8888, may be null) is a copy of the picture that the texture takes over.
+    SdlTexture(SDL_Texture* t, int w, int h, bool opaque = false, SDL_Surface* pixels = nullptr)
+        : texture_(t), w_(w), h_(h), opaque_(opaque), pixels_(pixels), ink_{0, 0, w, h} {}
+    ~SdlTexture() override {
+        SDL_DestroyTexture(texture_);
+        if (pixels_) SDL_FreeSurface(pixels_);
+    }
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;
     int width() const override { return w_; }
     int height() const override { return h_; }
     SDL_Texture* get() const { return texture_; }
+    // Every pixel of the picture is fully opaque (drawn at full opacity, it needs no blending).
+    bool opaque() const { return opaque_; }
+    // The picture's pixels, kept for drawing by our own rasteriser (offscreen); null otherwise.
+    const SDL_Surface* pixels() const { return pixels_; }
+    // The part of the picture that is not fully clear (the whole picture unless set): drawing
+    // only that part draws the same pixels.
+    const SDL_Rect& ink() const { return ink_; }
+    void setInk(const SDL_Rect& ink) { ink_ = ink; }
     // The same picture already tinted with `rgb` (for white pictures such as glyphs), so that
     // SDL copies it without modulating every pixel; null when there is none.
     virtual SDL_Texture* tinted(Color3B rgb) const {
@@ -26,9 +39,14 @@ public:
 private:
     SDL_Texture* texture_;
     int w_, h_;
+    bool opaque_;
+    SDL_Surface* pixels_;
+    SDL_Rect ink_;
 };
 
 // Decodes PNG or JPEG bytes into a texture of `renderer`; null when they do not decode.
-Ptr<Texture> decodeTexture(SDL_Renderer* renderer, const std::vector<uint8_t>& bytes, bool smooth);
+// `keepPixels`: the texture also keeps its pixels (see pixels()).
+Ptr<Texture> decodeTexture(SDL_Renderer* renderer, const std::vector<uint8_t>& bytes, bool smooth,
+                           bool keepPixels = false);
 
 } // namespace eng::sdl
