@@ -61,7 +61,20 @@ public:
             return std::nullopt;
         }
         std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes;
+        if (in.is_open()) {
+            // In one read of the file's size (letter by letter is ten times slower), then
+            // whatever it has grown by since.
+            in.seekg(0, std::ios::end);
+            const std::streamoff size = in.tellg();
+            in.seekg(0, std::ios::beg);
+            if (size > 0) {
+                bytes.resize(static_cast<size_t>(size));
+                in.read(reinterpret_cast<char*>(bytes.data()), size);
+                bytes.resize(static_cast<size_t>(in.gcount()));
+            }
+            if (!in.bad()) bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
         if (!in.is_open() || in.bad()) {
             warnOnce(assetPath, "files: cannot read asset \"{}\"");
             return std::nullopt;

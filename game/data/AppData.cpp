@@ -80,15 +80,16 @@ void AppData::saveTutorialFinished(int n) {
 }
 
 CsvRow AppData::getComment(int charaId, int situation) {
-    CsvTable table = CSVLoader::get(COMMENTS_FILE);
-    std::vector<std::size_t> matches;
-    for (std::size_t r = 0; r < table.size(); ++r) {
-        const CsvRow& row = table[r];
-        if (CSVLoader::cellInt(row, 1) != charaId) continue;
-        if (situation == ANY_SITUATION || CSVLoader::cellInt(row, 2) == situation) matches.push_back(r);
-    }
+    // Only the rows that match are kept, unsplit: the table can be long and is read every time.
+    const std::string text = CSVLoader::readText(COMMENTS_FILE);
+    std::vector<std::string_view> matches;
+    CSVLoader::forEachRow(text, [&](std::string_view row) {
+        if (CSVLoader::toInt(CSVLoader::cellOf(row, 1)) != charaId) return;
+        if (situation == ANY_SITUATION || CSVLoader::toInt(CSVLoader::cellOf(row, 2)) == situation)
+            matches.push_back(row);
+    });
     if (matches.empty()) return {};
-    std::size_t pick = matches[eng::engine().random().next() % matches.size()];
-    saveComment(CSVLoader::cellInt(table[pick], 0));
-    return std::move(table[pick]);
+    CsvRow pick = CSVLoader::split(matches[eng::engine().random().next() % matches.size()], ",");
+    saveComment(CSVLoader::cellInt(pick, 0));
+    return pick;
 }

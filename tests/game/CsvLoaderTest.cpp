@@ -2,7 +2,9 @@
 
 #include "GameTestFixture.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace {
 
@@ -62,6 +64,32 @@ TEST(CsvCells, NumbersOutOfRangeAreClamped) {
     EXPECT_EQ(CSVLoader::cellInt(row, 0), INT32_MAX);
     EXPECT_EQ(CSVLoader::cellInt(row, 1), INT32_MIN);
     EXPECT_EQ(CSVLoader::cellInt(row, 2), 7);
+}
+
+TEST(CsvCells, NumbersReadAsTheCLibraryReadsThem) {
+    const char* const texts[] = {"42", "  42", "\t\n-17", "+8", "-", "+-3", "12abc", "abc", "", " 4 2",
+                                 "2147483647", "2147483648", "-2147483648", "-2147483649", "007", "-0"};
+    for (const char* text : texts) {
+        const long c = std::strtol(text, nullptr, 10);
+        const int expected = c > INT32_MAX ? INT32_MAX : c < INT32_MIN ? INT32_MIN : static_cast<int>(c);
+        EXPECT_EQ(CSVLoader::toInt(text), expected) << "\"" << text << "\"";
+        EXPECT_EQ(CSVLoader::cellInt(CsvRow{text}, 0), expected) << "\"" << text << "\"";
+    }
+}
+
+TEST(CsvRows, UnsplitRowsAndTheirCellsAreTheParsedTable) {
+    const std::string text = "id,a,b\n1,x,,\n ,skipped\n\n2,y\r\n3\n,also skipped\n4,z,9";
+    std::vector<std::string_view> rows;
+    CSVLoader::forEachRow(text, [&](std::string_view row) { rows.push_back(row); });
+    const CsvTable table = CSVLoader::parse(text);
+    ASSERT_EQ(rows.size(), table.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(CSVLoader::split(rows[r], ","), table[r]);
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(CSVLoader::cellOf(rows[r], i), CSVLoader::cell(table[r], i)) << "row " << r << " cell " << i;
+    }
+    EXPECT_EQ(rows.front(), "1,x,,");
+    EXPECT_EQ(rows.back(), "4,z,9");
 }
 
 class CsvGet : public GameTest {};
