@@ -25,13 +25,17 @@ struct TtfUse { // TTF_Init and TTF_Quit are counted, so nested uses are fine
     }
 };
 
-bool readNames(FontFace& f) {
-    TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), 12, f.index);
-    if (!font) return false;
+void namesOf(TTF_Font* font, FontFace& f) {
     const char* family = TTF_FontFaceFamilyName(font);
     const char* style = TTF_FontFaceStyleName(font);
     f.family = family ? family : "";
     f.style = style ? style : "";
+}
+
+bool readNames(FontFace& f) {
+    TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), 12, f.index);
+    if (!font) return false;
+    namesOf(font, f);
     TTF_CloseFont(font);
     return true;
 }
@@ -71,17 +75,21 @@ FontFace findSystemFace(const std::string& style) {
     return found;
 }
 
-// Index of the Noto Sans CJK SC face inside a collection, or 0.
-int cjkFaceIndex(const std::string& file) {
+// The Noto Sans CJK SC face of a collection, else its first face, with their names; false
+// when the file is not a font that opens. (Opening the game's CJK font parses it anew each
+// time, some 1.5 ms: the first face is read once.)
+bool cjkFace(const std::string& file, FontFace& out) {
     TTF_Font* first = TTF_OpenFontIndex(file.c_str(), 12, 0);
-    if (!first) return 0;
-    long faces = TTF_FontFaces(first);
+    if (!first) return false;
+    out = FontFace{file, 0, {}, {}};
+    namesOf(first, out);
+    const long faces = TTF_FontFaces(first);
     TTF_CloseFont(first);
-    for (long i = 0; i < faces; ++i) {
+    for (long i = 1; i < faces && out.family != kCjkFamily; ++i) {
         FontFace f{file, int(i), {}, {}};
-        if (readNames(f) && f.family == kCjkFamily) return int(i);
+        if (readNames(f) && f.family == kCjkFamily) out = f;
     }
-    return 0;
+    return true;
 }
 
 } // namespace
@@ -97,11 +105,14 @@ FontFace resolveFontFace(const std::string& path) {
     FontFace face;
     std::error_code ec;
     const char* problem = "not found";
+    bool named = false; // the names are read
     if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
-        face.file = path;
-        face.index = cjkFaceIndex(path);
-        // A damaged file is replaced as a missing one is, rather than leaving its texts blank.
-        if (ttf.ok && !readNames(face)) {
+        if (!ttf.ok) {
+            face.file = path; // said below
+        } else if (cjkFace(path, face)) {
+            named = true;
+        } else {
+            // A damaged file is replaced as a missing one is, rather than leaving its texts blank.
             face = FontFace{};
             problem = "is not a font that can be read";
         }
@@ -111,7 +122,7 @@ FontFace resolveFontFace(const std::string& path) {
         if (!path.empty() && !face.file.empty())
             log::warn("font '{}' {}; using {} {} from {}", path, problem, kCjkFamily, styleForName(path), face.file);
     }
-    if (face.file.empty() || !ttf.ok || !readNames(face)) {
+    if (face.file.empty() || !ttf.ok || (!named && !readNames(face))) {
         log::error("no font for '{}': install fonts-noto-cjk", path.empty() ? "the system font" : path);
         face = FontFace{};
     }

@@ -10,15 +10,15 @@ namespace eng::sdl {
 
 struct FontLibrary::Face {
     FontFace where;
-    TTF_Font* metricFont = nullptr; // at the design size, rounded
+    SizedFont metricFont;           // at the design size, rounded
     float metricUnits = 1;          // design units per pixel of metricFont
     FontMetrics metrics;
     std::unordered_map<char32_t, float> advances;
     // Pictures at the current raster scale.
     float pixelsPerUnit = 0; // the scale asked for
     float rasterUnits = 1;   // design units per pixel of the raster fonts
-    TTF_Font* plain = nullptr;
-    TTF_Font* outlined = nullptr;
+    SizedFont plain;
+    SizedFont outlined;
     int outlinePx = 0;
     std::unordered_map<char32_t, Glyph> glyphs;
 };
@@ -32,23 +32,41 @@ FontLibrary::FontLibrary(SDL_Renderer* renderer, Resolve resolve)
 FontLibrary::~FontLibrary() {
     faces_.clear();
     for (auto& [key, font] : fonts_)
-        TTF_CloseFont(font);
+        TTF_CloseFont(font.font);
     if (ttf_) TTF_Quit();
 }
 
-TTF_Font* FontLibrary::open(const FontFace& where, int pixelSize, int outline) {
-    if (!ttf_ || where.file.empty()) return nullptr;
-    auto key = std::make_tuple(where.file, where.index, pixelSize, outline);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(where.file.c_str(), pixelSize, where.index);
-    if (!f) {
-        log::warn("text: cannot open '{}' (face {}): {}", where.file, where.index, TTF_GetError());
-        return nullptr;
+FontLibrary::SizedFont FontLibrary::open(const FontFace& where, int pixelSize, int outline) {
+    if (!ttf_ || where.file.empty()) return {};
+    // One font object per file and face (and one more for outlines), set to the size each use
+    // asks for: opening the game's CJK face parses it anew, about 1.5 ms each time.
+    auto key = std::make_tuple(where.file, where.index, outline > 0);
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+        TTF_Font* f = TTF_OpenFontIndex(where.file.c_str(), pixelSize, where.index);
+        if (!f) {
+            log::warn("text: cannot open '{}' (face {}): {}", where.file, where.index, TTF_GetError());
+            return {};
+        }
+        TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        if (outline > 0) TTF_SetFontOutline(f, outline);
+        it = fonts_.emplace(key, Shared{f, pixelSize, outline}).first;
     }
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    if (outline > 0) TTF_SetFontOutline(f, outline);
-    fonts_[key] = f;
-    return f;
+    return {&it->second, pixelSize, outline};
+}
+
+TTF_Font* FontLibrary::use(const SizedFont& sized) {
+    Shared* s = sized.shared;
+    if (!s) return nullptr;
+    if (s->px != sized.px) {
+        TTF_SetFontSize(s->font, sized.px);
+        s->px = sized.px;
+    }
+    if (s->outline != sized.outline) {
+        TTF_SetFontOutline(s->font, sized.outline);
+        s->outline = sized.outline;
+    }
+    return s->font;
 }
 
 FontLibrary::Face& FontLibrary::face(const FontSpec& f) {
@@ -63,11 +81,11 @@ FontLibrary::Face& FontLibrary::face(const FontSpec& f) {
         int px = std::max(1, int(std::lround(f.size)));
         face->metricFont = open(face->where, px, 0);
         face->metricUnits = f.size / float(px);
-        if (face->metricFont) {
+        if (TTF_Font* metric = use(face->metricFont)) {
             float k = face->metricUnits;
-            face->metrics.ascent = TTF_FontAscent(face->metricFont) * k;
-            face->metrics.descent = -TTF_FontDescent(face->metricFont) * k;
-            face->metrics.lineHeight = TTF_FontLineSkip(face->metricFont) * k;
+            face->metrics.ascent = TTF_FontAscent(metric) * k;
+            face->metrics.descent = -TTF_FontDescent(metric) * k;
+            face->metrics.lineHeight = TTF_FontLineSkip(metric) * k;
         } else {
             face->metrics = {f.size * 0.88f, f.size * 0.12f, f.size * 1.25f};
         }
@@ -84,7 +102,8 @@ float FontLibrary::advance(const FontSpec& f, char32_t cp) {
     if (auto it = fc.advances.find(cp); it != fc.advances.end()) return it->second;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
     float a = f.size / 2;
-    if (fc.metricFont && TTF_GlyphMetrics32(fc.metricFont, cp, &minx, &maxx, &miny, &maxy, &adv) == 0)
+    TTF_Font* metric = use(fc.metricFont);
+    if (metric && TTF_GlyphMetrics32(metric, cp, &minx, &maxx, &miny, &maxy, &adv) == 0)
         a = adv * fc.metricUnits;
     fc.advances[cp] = a;
     return a;
@@ -104,7 +123,7 @@ void FontLibrary::prepareRaster(Face& face, const FontSpec& f, float pixelsPerUn
     face.rasterUnits = f.size / float(px);
     face.plain = open(face.where, px, 0);
     face.outlinePx = f.outline > 0 ? std::max(1, int(std::lround(f.outline * scale))) : 0;
-    face.outlined = face.outlinePx > 0 ? open(face.where, px, face.outlinePx) : nullptr;
+    face.outlined = face.outlinePx > 0 ? open(face.where, px, face.outlinePx) : SizedFont{};
 }
 
 Glyph FontLibrary::glyph(const FontSpec& f, char32_t cp, float pixelsPerUnit) {
@@ -142,14 +161,15 @@ SDL_Rect inkBox(SDL_Surface* s) {
 } // namespace
 
 Glyph FontLibrary::rasterise(Face& face, char32_t cp) {
-    TTF_Font* plain = face.plain;
-    TTF_Font* font = face.outlinePx > 0 ? face.outlined : plain;
-    if (!plain || !font) return {};
+    TTF_Font* plain = use(face.plain);
+    if (!plain || (face.outlinePx > 0 && !face.outlined.shared)) return {};
     if (!TTF_GlyphIsProvided32(plain, cp)) {
         log::warn("text: {} has no glyph for U+{:04X}", face.where.family, uint32_t(cp));
     }
     int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
     TTF_GlyphMetrics32(plain, cp, &minx, &maxx, &miny, &maxy, &adv);
+    const int baseline = TTF_FontAscent(plain) + face.outlinePx;
+    TTF_Font* font = face.outlinePx > 0 ? use(face.outlined) : plain;
     SDL_Surface* picture = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
     if (!picture) return {};
     SDL_Surface* argb = picture;
@@ -162,7 +182,6 @@ Glyph FontLibrary::rasterise(Face& face, char32_t cp) {
     // the baseline at the ascent; an outline of o pixels moves the whole drawing by (o, o).
     const int o = face.outlinePx;
     const int penX = std::max(0, -minx) + o;
-    const int baseline = TTF_FontAscent(plain) + o;
     SDL_Rect ink = inkBox(argb);
     Glyph g;
     if (ink.w > 0) {

@@ -35,8 +35,20 @@ public:
 
 private:
     struct Face;
+    // A font object shared by every size of one face, with the size and outline it is set to.
+    struct Shared {
+        TTF_Font* font;
+        int px, outline;
+    };
+    // One use of a shared font: the size and outline it must be set to.
+    struct SizedFont {
+        Shared* shared = nullptr;
+        int px = 0, outline = 0;
+    };
     Face& face(const FontSpec& f);
-    TTF_Font* open(const FontFace& where, int pixelSize, int outline);
+    SizedFont open(const FontFace& where, int pixelSize, int outline);
+    // The shared font, set to the size and outline of `sized`; null when it did not open.
+    TTF_Font* use(const SizedFont& sized);
     void prepareRaster(Face& face, const FontSpec& f, float pixelsPerUnit);
     Glyph rasterise(Face& face, char32_t cp);
 
@@ -45,7 +57,7 @@ private:
     bool ttf_ = false;
     GlyphAtlas atlas_;
     std::map<std::tuple<std::string, float, float>, std::unique_ptr<Face>> faces_;
-    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> fonts_; // file, index, px, outline
+    std::map<std::tuple<std::string, int, bool>, Shared> fonts_; // file, index, outlined
     FontSpec lastSpec_;
     Face* lastFace_ = nullptr;
 };

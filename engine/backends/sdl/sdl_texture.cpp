@@ -9,28 +9,44 @@ namespace eng::sdl {
 namespace {
 
 // Whether every pixel is fully opaque, and the box of the pixels that are not fully clear
-// (grown by one pixel, for smooth sampling across its edge).
+// (grown by one pixel, for smooth sampling across its edge). A row is read whole only to tell
+// whether it has ink at all; then only as far as it can widen the box found so far.
 bool scanPixels(const SDL_Surface* argb, SDL_Rect& ink) {
-    bool opaque = true;
-    int x0 = argb->w, x1 = -1, y0 = argb->h, y1 = -1;
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < argb->w; ++x) {
-            const Uint32 a = row[x] >> 24;
-            if (a != 0xff) opaque = false;
-            if (a == 0) continue;
-            x0 = std::min(x0, x), x1 = std::max(x1, x);
-            y0 = std::min(y0, y), y1 = std::max(y1, y);
+    const int w = argb->w, h = argb->h;
+    Uint32 every = 0xffffffffu;
+    int x0 = w, x1 = -1, y0 = h, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        Uint32 any = 0;
+        for (int x = 0; x < w; ++x) {
+            every &= p[x];
+            any |= p[x];
         }
+        if ((any >> 24) == 0) continue; // a clear row
+        int left = 0, right = w - 1;
+        while (left < x0 && (p[left] >> 24) == 0)
+            ++left;
+        while (right > x1 && (p[right] >> 24) == 0)
+            --right;
+        x0 = std::min(x0, left), x1 = std::max(x1, right);
+        y0 = std::min(y0, y), y1 = y;
     }
     if (x1 < 0) {
         ink = {0, 0, 0, 0};
     } else {
         x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
-        x1 = std::min(argb->w - 1, x1 + 1), y1 = std::min(argb->h - 1, y1 + 1);
+        x1 = std::min(w - 1, x1 + 1), y1 = std::min(h - 1, y1 + 1);
         ink = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     }
-    return opaque;
+    return (every >> 24) == 0xff;
+}
+
+void swapRedAndBlue(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            p[x] = (p[x] & 0xff00ff00u) | ((p[x] >> 16) & 0xffu) | ((p[x] & 0xffu) << 16);
+    }
 }
 
 } // namespace
@@ -41,28 +57,41 @@ Ptr<Texture> decodeTexture(SDL_Renderer* renderer, const std::vector<uint8_t>& b
     if (!rw) return nullptr;
     SDL_Surface* decoded = IMG_Load_RW(rw, 1);
     if (!decoded) return nullptr;
-    // One pixel format for every picture keeps the software blitters on their fast paths.
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(decoded);
-    if (!argb) return nullptr;
+    // One pixel format for every picture keeps the software blitters on their fast paths. A PNG
+    // with alpha comes as ABGR: its red and blue are swapped where they lie, which spares a copy
+    // of the whole picture (and the fresh memory it takes), and `decoded` keeps owning them.
+    SDL_Surface* argb = nullptr;
+    SDL_Surface* owner = nullptr;
+    if (decoded->format->format == SDL_PIXELFORMAT_ABGR8888 && !SDL_MUSTLOCK(decoded)) {
+        swapRedAndBlue(decoded);
+        argb = SDL_CreateRGBSurfaceWithFormatFrom(decoded->pixels, decoded->w, decoded->h, 32, decoded->pitch,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+        owner = decoded;
+    } else {
+        argb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(decoded);
+    }
+    auto release = [&] {
+        if (argb) SDL_FreeSurface(argb);
+        if (owner) SDL_FreeSurface(owner);
+        argb = owner = nullptr;
+    };
+    if (!argb) {
+        release();
+        return nullptr;
+    }
     SDL_Rect ink;
     const bool opaque = scanPixels(argb, ink);
     // Offscreen, an opaque picture is kept in the frame's own format: SDL copies it row by row.
     SDL_Surface* xrgb = opaque && keepPixels ? SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, xrgb ? xrgb : argb);
     if (xrgb) SDL_FreeSurface(xrgb);
-    if (!t) {
-        SDL_FreeSurface(argb);
-        return nullptr;
-    }
     const int w = argb->w, h = argb->h;
-    if (!keepPixels) {
-        SDL_FreeSurface(argb);
-        argb = nullptr;
-    }
+    if (!t || !keepPixels) release();
+    if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    auto texture = std::make_shared<SdlTexture>(t, w, h, opaque, argb);
+    auto texture = std::make_shared<SdlTexture>(t, w, h, opaque, argb, owner);
     texture->setInk(ink);
     return texture;
 }

@@ -9,12 +9,15 @@ namespace eng::sdl {
 
 class SdlTexture : public Texture {
 public:
-    // `pixels` (ARGB8888, may be null) is a copy of the picture that the texture takes over.
-    SdlTexture(SDL_Texture* t, int w, int h, bool opaque = false, SDL_Surface* pixels = nullptr)
-        : texture_(t), w_(w), h_(h), opaque_(opaque), pixels_(pixels), ink_{0, 0, w, h} {}
+    // `pixels` (ARGB8888, may be null) is a copy of the picture that the texture takes over,
+    // with `owner` (may be null), the surface whose memory `pixels` lies in.
+    SdlTexture(SDL_Texture* t, int w, int h, bool opaque = false, SDL_Surface* pixels = nullptr,
+               SDL_Surface* owner = nullptr)
+        : texture_(t), w_(w), h_(h), opaque_(opaque), pixels_(pixels), owner_(owner), ink_{0, 0, w, h} {}
     ~SdlTexture() override {
         SDL_DestroyTexture(texture_);
         if (pixels_) SDL_FreeSurface(pixels_);
+        if (owner_) SDL_FreeSurface(owner_);
     }
     SdlTexture(const SdlTexture&) = delete;
     SdlTexture& operator=(const SdlTexture&) = delete;
@@ -41,6 +44,7 @@ private:
     int w_, h_;
     bool opaque_;
     SDL_Surface* pixels_;
+    SDL_Surface* owner_;
     SDL_Rect ink_;
 };
 
