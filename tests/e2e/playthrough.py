@@ -95,8 +95,8 @@ COMMENTS = comment_table()
 class Player:
     """The game, and what the player has seen of it."""
 
-    def __init__(self, binary, save):
-        self.binary, self.save = binary, save
+    def __init__(self, binary, save, offscreen=False):
+        self.binary, self.save, self.offscreen = binary, save, offscreen
         self.game = None
         self.now = START_CLOCK
         self.d = None
@@ -109,7 +109,7 @@ class Player:
     def launch(self, after=1.0):
         """Starts the game again, `after` seconds of wall time after the last one stopped."""
         self.now += after
-        self.game = Game(self.binary, self.save, clock=self.now)
+        self.game = Game(self.binary, self.save, clock=self.now, offscreen=self.offscreen)
         self.launches += 1
         self.game.frames(1)
         return self.dump()
