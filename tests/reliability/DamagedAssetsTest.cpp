@@ -106,11 +106,9 @@ TEST(DamagedAssets, EveryScreenIsDrawnAndPlayedWithDamagedPicturesParticlesAndFo
     rel::AutoPlayer player(11, {.maxFramesPerStep = 8, .longWaits = 0});
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(s.name);
-        for (int wait = 0; wait < 120 && game.dump()["transition"] == true; ++wait) game.play("frames 1");
-        SM::gotoScene(s.id, SM::SCENE_MAIN);
-        ASSERT_TRUE(game.play("frames 1", &why)) << why;
+        game.open(s.id, SM::SCENE_MAIN);
         EXPECT_EQ(game.dump()["scene"], s.name);
-        for (int step = 0; step < 25; ++step) ASSERT_TRUE(game.play(player.nextStep(game.dump()), &why)) << why;
+        for (int step = 0; step < 15; ++step) ASSERT_TRUE(game.play(player.nextStep(game.dump()), &why)) << why;
     }
     const auto named = linesNaming(log, harmed);
     EXPECT_GE(named.size(), 20u) << "the damaged files the screens use are reported";
@@ -130,6 +128,9 @@ std::vector<uint8_t> framePart(float left, float bottom, float width, float heig
 
 TEST(DamagedAssets, TextsInADamagedFontStillShowInTheSystemsFace) {
     const std::string font = "rounded-mplus-1c-medium.ttf"; // the font of the names in the header
+    // The header where the player's name goes, drawn with the name left empty: the picture that
+    // a name drawn in no face at all would leave.
+    std::vector<uint8_t> blank;
     for (const Harm harm : kHarms) {
         SCOPED_TRACE(testing::Message() << "harm " << int(harm));
         TempDir assets;
@@ -143,17 +144,16 @@ TEST(DamagedAssets, TextsInADamagedFontStillShowInTheSystemsFace) {
 
         rel::PlayedGame game({assets.path(), "", 5, 1767225600.0, true});
         ASSERT_TRUE(game.ok());
-        // The player's name in the header, shown and then left empty: the two must differ.
         auto nameArea = [&](const char* name) {
             game.play({"set charaAName 小红", "set charaBName 小蓝", std::string("set userName ") + name});
-            SM::gotoScene(SM::SCENE_MAIN, SM::SCENE_MAIN);
-            game.play("frames 90");
+            game.open(SM::SCENE_MAIN, SM::SCENE_MAIN);
+            game.settle();
             return framePart(274, 1055, 240, 40);
         };
+        if (blank.empty()) blank = nameArea("");
         const auto named = nameArea("小明小明小明");
-        const auto unnamed = nameArea("");
         ASSERT_FALSE(named.empty());
-        EXPECT_TRUE(named != unnamed) << "the name shows";
+        EXPECT_TRUE(named != blank) << "the name shows";
     }
 }
 

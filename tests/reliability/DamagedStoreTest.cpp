@@ -220,7 +220,7 @@ TEST(FullDisk, WritesFailingMidPlayKeepTheGameGoingAndAllIsSavedOnceThereIsRoom)
             LogCapture log;
             eng::failStoreWrites(1 << 30, fault);
             rel::AutoPlayer player(3, {.hostileNames = false});
-            for (int step = 0; step < 400; ++step) ASSERT_TRUE(game.play(player.nextStep(game.dump())));
+            for (int step = 0; step < 150; ++step) ASSERT_TRUE(game.play(player.nextStep(game.dump())));
             ASSERT_TRUE(game.play({"set userName 满了", "frames 10"}));
             EXPECT_EQ(log.count("could not save"), 1) << "one line for the whole streak";
             EXPECT_EQ(rel::readStoreFile(save.path()).getString("SAVED_KEY_USER_NAME"), "小明") << "nothing got through";

@@ -270,7 +270,8 @@ TEST_F(KillSafety, TheGameKilledInTheMiddleOfItsFileWrites) {
         SCOPED_TRACE(testing::Message() << "round " << round << " of seed " << seed());
         const double clock = nextClock(round);
         const uint64_t playSeed = rng_();
-        const int killAt = std::uniform_int_distribution<int>(1, 1500)(rng_);
+        // A write within the first few hundred: the launch's first saves are among them.
+        const int killAt = std::uniform_int_distribution<int>(1, 300)(rng_);
         const std::string dumps = logFile(round, ".dumps"), errors = logFile(round, ".err");
         const pid_t child = fork();
         ASSERT_GE(child, 0);

@@ -1,5 +1,9 @@
 #include "PlayedGame.h"
 
+#include "core/SceneManager.h"
+#include "engine/director.h"
+#include "engine/engine.h"
+
 #include <sstream>
 
 namespace rel {
@@ -39,6 +43,18 @@ nlohmann::json PlayedGame::dump() {
     std::ostringstream out, err;
     game_->runner().execute(*parseScriptLine("dump", ++line_).command, out, err);
     return nlohmann::json::parse(out.str());
+}
+
+bool PlayedGame::fading() { return game_->engine().director().isInTransition(); }
+
+void PlayedGame::settle() {
+    for (int i = 0; i < 600 && fading(); ++i) play("frames 1");
+}
+
+void PlayedGame::open(int sceneId, int from) {
+    settle();
+    SceneManager::gotoScene(sceneId, from);
+    play("frames 1");
 }
 
 } // namespace rel

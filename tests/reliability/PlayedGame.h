@@ -30,6 +30,12 @@ public:
     bool play(const std::vector<std::string>& lines, std::string* error = nullptr);
     bool play(const char* line, std::string* error = nullptr) { return play(std::vector<std::string>{line}, error); }
     nlohmann::json dump();
+    bool fading();
+    // Runs frames until no fade is running (up to 10 s of them: a fade from the story takes 4).
+    void settle();
+    // Opens a screen as `from` would (a change asked for during a fade waits for its end): once
+    // this returns it is the screen on, unless it moved on by itself in its first frame.
+    void open(int sceneId, int from);
     ScriptedGame& game() { return *game_; }
 
 private:

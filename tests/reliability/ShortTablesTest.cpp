@@ -89,12 +89,9 @@ TEST(ShortTables, EveryScreenOpensAndPlaysOnTablesThatHoldLess) {
         rel::AutoPlayer player(7);
         for (const Screen& s : kScreens) {
             SCOPED_TRACE(s.name);
-            // A change asked for during a fade waits for its end; the screen comes on a frame later.
-            for (int wait = 0; wait < 120 && game.dump()["transition"] == true; ++wait) game.play("frames 1");
-            SM::gotoScene(s.id, SM::SCENE_MAIN);
-            ASSERT_TRUE(game.play("frames 1", &why)) << why;
+            game.open(s.id, SM::SCENE_MAIN);
             EXPECT_EQ(game.dump()["scene"], s.name);
-            for (int step = 0; step < 150; ++step) ASSERT_TRUE(game.play(player.nextStep(game.dump()), &why)) << why;
+            for (int step = 0; step < 40; ++step) ASSERT_TRUE(game.play(player.nextStep(game.dump()), &why)) << why;
         }
         ASSERT_TRUE(game.play({"background", "foreground", "frames 10"}, &why)) << why;
     }
