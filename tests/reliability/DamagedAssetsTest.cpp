@@ -2,6 +2,7 @@
 // missing, empty, noise, cut in half, or another kind of file under the name. Every screen is
 // drawn with the SDL backend (so every picture and font is really decoded) and played at random;
 // nothing may crash, a damaged file is said once in the log, and the game carries on without it.
+#include "AssetFolders.h"
 #include "AutoPlayer.h"
 #include "PlayedGame.h"
 #include "StoreFile.h"
@@ -49,11 +50,7 @@ std::string harmed(Harm harm, const std::string& good, uint32_t seed) {
 std::map<std::string, Harm> makeDamagedAssets(const std::string& root, const std::vector<std::string>& folders) {
     const fs::path shipped = TAPSTORY_ASSETS;
     std::map<std::string, Harm> harmedPaths;
-    for (const auto& e : fs::directory_iterator(shipped)) {
-        const std::string name = e.path().filename().string();
-        if (std::find(folders.begin(), folders.end(), name) == folders.end())
-            fs::create_symlink(e.path(), fs::path(root) / name);
-    }
+    rel::linkShippedAssets(root, folders);
     std::size_t turn = 0;
     for (const std::string& folder : folders) {
         std::vector<fs::path> files;
@@ -72,14 +69,6 @@ std::map<std::string, Harm> makeDamagedAssets(const std::string& root, const std
     }
     return harmedPaths;
 }
-
-struct Screen {
-    int id;
-    const char* name;
-};
-const Screen kScreens[] = {{SM::SCENE_MAIN, "MainScene"}, {SM::SCENE_BATTLE, "BattleScene"},
-                           {SM::SCENE_STORY, "StoryScene"}, {SM::SCENE_GALLERY, "Gallery"},
-                           {SM::SCENE_HELP, "Help"}};
 
 // How many log lines name each of `paths` (those named at all).
 std::map<std::string, int> linesNaming(const LogCapture& log, const std::map<std::string, Harm>& paths) {
@@ -104,7 +93,7 @@ TEST(DamagedAssets, EveryScreenIsDrawnAndPlayedWithDamagedPicturesParticlesAndFo
         << why;
     // Short steps: every frame is drawn in software.
     rel::AutoPlayer player(11, {.maxFramesPerStep = 8, .longWaits = 0});
-    for (const Screen& s : kScreens) {
+    for (const rel::Screen& s : rel::kScreens) {
         SCOPED_TRACE(s.name);
         game.open(s.id, SM::SCENE_MAIN);
         EXPECT_EQ(game.dump()["scene"], s.name);
@@ -134,8 +123,7 @@ TEST(DamagedAssets, TextsInADamagedFontStillShowInTheSystemsFace) {
     for (const Harm harm : kHarms) {
         SCOPED_TRACE(testing::Message() << "harm " << int(harm));
         TempDir assets;
-        for (const auto& e : fs::directory_iterator(TAPSTORY_ASSETS))
-            if (e.path().filename() != "fonts") fs::create_symlink(e.path(), fs::path(assets.path()) / e.path().filename());
+        rel::linkShippedAssets(assets.path(), {"fonts"});
         fs::create_directories(assets / "fonts");
         for (const auto& e : fs::directory_iterator(fs::path(TAPSTORY_ASSETS) / "fonts"))
             if (e.path().filename() != font) fs::create_symlink(e.path(), fs::path(assets / "fonts") / e.path().filename());

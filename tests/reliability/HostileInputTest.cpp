@@ -232,9 +232,9 @@ TEST(Clock, JumpsDuringABattleSpawnNoMoreEnemiesThanTheFieldHolds) {
 // --- many taps ---
 
 TEST(ManyTaps, AThousandInOneFrameOnEveryScreenLeaveItWhole) {
-    const int screens[] = {SM::SCENE_MAIN, SM::SCENE_BATTLE, SM::SCENE_STORY, SM::SCENE_GALLERY, SM::SCENE_HELP};
-    for (const int screen : screens) {
-        SCOPED_TRACE(screen);
+    for (const rel::Screen& s : rel::kScreens) {
+        SCOPED_TRACE(s.name);
+        const int screen = s.id;
         rel::PlayedGame game({TAPSTORY_ASSETS, "", 4, kStart});
         named(game);
         // Stamina the recovery will not touch in the time the test plays.
@@ -266,18 +266,11 @@ TEST(ManyTaps, AThousandInOneFrameOnEveryScreenLeaveItWhole) {
 // --- the background during fades ---
 
 TEST(BackgroundDuringFades, EveryFadeBetweenTwoScreensEndsOnTheNewScreenAfterATripAway) {
-    struct Screen {
-        int id;
-        const char* name;
-    };
-    const Screen screens[] = {{SM::SCENE_MAIN, "MainScene"}, {SM::SCENE_BATTLE, "BattleScene"},
-                              {SM::SCENE_STORY, "StoryScene"}, {SM::SCENE_GALLERY, "Gallery"},
-                              {SM::SCENE_HELP, "Help"}};
     rel::PlayedGame game({TAPSTORY_ASSETS, "", 6, kStart});
     named(game);
     int trips = 0;
-    for (const Screen& from : screens) {
-        for (const Screen& to : screens) {
+    for (const rel::Screen& from : rel::kScreens) {
+        for (const rel::Screen& to : rel::kScreens) {
             if (from.id == to.id) continue;
             // How long this fade is (half a second, or four from the story), then trips away
             // before its first frame, in its middle and on its last frame.

@@ -8,6 +8,12 @@
 
 namespace rel {
 
+const std::vector<Screen> kScreens = {{SceneManager::SCENE_MAIN, "MainScene"},
+                                      {SceneManager::SCENE_BATTLE, "BattleScene"},
+                                      {SceneManager::SCENE_STORY, "StoryScene"},
+                                      {SceneManager::SCENE_GALLERY, "Gallery"},
+                                      {SceneManager::SCENE_HELP, "Help"}};
+
 PlayedGame::PlayedGame(const Options& options) {
     LaunchOptions o;
     o.mode = options.offscreen ? LaunchOptions::Mode::Offscreen : LaunchOptions::Mode::Headless;

@@ -11,6 +11,13 @@
 
 namespace rel {
 
+// The game's screens by scene id and class name.
+struct Screen {
+    int id;
+    const char* name;
+};
+extern const std::vector<Screen> kScreens;
+
 class PlayedGame {
 public:
     struct Options {

@@ -1,6 +1,7 @@
 // Every screen on tables that hold less than they should: rows cut to their first cell or to half
 // their cells, a header alone, empty files, no files, Windows line ends. Each screen is opened
 // and then played at random for a while; none may crash, and each must come on.
+#include "AssetFolders.h"
 #include "AutoPlayer.h"
 #include "PlayedGame.h"
 #include "StoreFile.h"
@@ -56,22 +57,13 @@ const Variant kVariants[] = {
 // The shipped assets with the tables of `variant`: links to everything else.
 void makeAssets(const std::string& root, const Variant& variant) {
     const fs::path shipped = TAPSTORY_ASSETS;
-    for (const auto& e : fs::directory_iterator(shipped))
-        if (e.path().filename() != "Csv") fs::create_symlink(e.path(), fs::path(root) / e.path().filename());
+    rel::linkShippedAssets(root, {"Csv"});
     fs::create_directories(fs::path(root) / "Csv");
     for (const auto& e : fs::directory_iterator(shipped / "Csv")) {
         if (auto text = variant.shorten(rel::readBytes(e.path().string())))
             rel::writeBytes((fs::path(root) / "Csv" / e.path().filename()).string(), *text);
     }
 }
-
-struct Screen {
-    int id;
-    const char* name;
-};
-const Screen kScreens[] = {{SM::SCENE_MAIN, "MainScene"},       {SM::SCENE_BATTLE, "BattleScene"},
-                           {SM::SCENE_STORY, "StoryScene"},     {SM::SCENE_GALLERY, "Gallery"},
-                           {SM::SCENE_HELP, "Help"}};
 
 TEST(ShortTables, EveryScreenOpensAndPlaysOnTablesThatHoldLess) {
     for (const Variant& v : kVariants) {
@@ -87,7 +79,7 @@ TEST(ShortTables, EveryScreenOpensAndPlaysOnTablesThatHoldLess) {
                               &why))
             << why;
         rel::AutoPlayer player(7);
-        for (const Screen& s : kScreens) {
+        for (const rel::Screen& s : rel::kScreens) {
             SCOPED_TRACE(s.name);
             game.open(s.id, SM::SCENE_MAIN);
             EXPECT_EQ(game.dump()["scene"], s.name);
