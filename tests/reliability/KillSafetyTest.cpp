@@ -1,11 +1,12 @@
 // Crash safety of the save: the game is played at random through its script runner and killed
 // with SIGKILL, again and again on the same save folder: the built game after a random delay,
-// and the game in a child process just before a random one of its file writes (so in the middle
-// of saves). After every kill the store must pass SQLite's integrity check, hold no damaged copy,
-// and hold a state the game really had: the character and the chapter move together, the
-// experience target belongs to the character, the item bonuses match the flags that grant them
-// once, stamina is no more than was granted, and progress never goes back nor jumps by more than
-// one step. Every relaunch must open and load what the store holds.
+// and the game in a child process inside one of its saves (a first run of the same play on a
+// copy of the save finds the file writes of each step; the kill comes between two writes of a
+// step that saves progress). After every kill the store must pass SQLite's integrity check, hold
+// no damaged copy, and hold a state the game really had: the character and the chapter move
+// together, the experience target belongs to the character, the item bonuses match the flags
+// that grant them once, stamina is no more than was granted, and progress never goes back nor
+// jumps by more than one step. Every relaunch must open and load what the store holds.
 #include "AutoPlayer.h"
 #include "GameProcess.h"
 #include "Knobs.h"
@@ -20,6 +21,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -243,56 +246,123 @@ TEST_F(KillSafety, TheBuiltGameKilledAfterARandomDelay) {
     report("after a random delay");
 }
 
-// The game in a child process, killed by its store's write hook just before write `killAt`. Its
-// dumps go to `dumps`, a line each, so that the parent learns what it showed.
-[[noreturn]] void playUntilKilled(const std::string& save, double clock, uint64_t seed, int killAt,
-                                  const std::string& dumps, const std::string& errors) {
-    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+// One run of the game in a child process, as `tapstory --headless` would play it.
+struct ChildRun {
+    std::string save;
+    double clock = 0;
+    uint64_t seed = 0;
+    int steps = 0;       // steps of random play
+    int killAt = 0;      // SIGKILL just before this file write of the store (0: never)
+    std::string dumps;   // the dump of the launch and after each step, a line each
+    std::string plan;    // a line per step: the writes before and after it, the values it changed
+    std::string errors;  // the game's standard error
+};
+
+// Values whose saves the torn-save checks can see through: progress that must move whole.
+const char* const kProgressKeys[] = {"SAVED_KEY_CHARA_ID", "SAVED_KEY_STORY_ID", "SAVED_KEY_NEED_EXP",
+                                     "SAVED_KEY_CLEAR_TIMES", "SAVED_KEY_ENEMY_BORN_MAX", "SAVED_KEY_REVIEWD"};
+
+[[noreturn]] void playInChild(const ChildRun& run) {
+    const int err = open(run.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (err >= 0) dup2(err, STDERR_FILENO);
-    const int out = open(dumps.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int dumps = open(run.dumps.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::ofstream plan(run.plan);
     int writes = 0;
     eng::setStoreWriteHook([&] {
-        if (++writes == killAt) raise(SIGKILL);
+        if (++writes == run.killAt) raise(SIGKILL);
     });
-    rel::PlayedGame game({TAPSTORY_ASSETS, save, seed, clock});
-    rel::AutoPlayer player(seed);
-    for (int step = 0; step < 5000 && game.ok(); ++step) {
-        const json dump = game.dump();
+    auto keep = [&](const json& dump) {
         const std::string line = dump.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
-        if (write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) break;
+        return write(dumps, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    };
+    rel::PlayedGame game({TAPSTORY_ASSETS, run.save, run.seed, run.clock});
+    rel::AutoPlayer player(run.seed);
+    json dump = game.dump();
+    keep(dump);
+    for (int step = 0; step < run.steps && game.ok(); ++step) {
+        const int before = writes;
         if (!game.play(player.nextStep(dump))) break;
+        json next = game.dump();
+        int changed = 0, progress = 0;
+        for (const auto& [key, value] : next["store"].items()) {
+            if (dump["store"].value(key, json()) == value) continue;
+            ++changed;
+            progress += std::count(std::begin(kProgressKeys), std::end(kProgressKeys), key) > 0;
+        }
+        plan << before << " " << writes << " " << changed << " " << progress << std::endl;
+        dump = std::move(next);
+        if (!keep(dump)) break;
     }
-    _exit(0); // the kill never came: the play wrote less than that
+    _exit(0);
 }
 
-TEST_F(KillSafety, TheGameKilledInTheMiddleOfItsFileWrites) {
+int runChild(const ChildRun& run) {
+    const pid_t child = fork();
+    if (child == 0) playInChild(run);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void copyFolder(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(from, ec))
+        std::filesystem::copy(e.path(), std::filesystem::path(to) / e.path().filename(),
+                              std::filesystem::copy_options::recursive, ec);
+}
+
+TEST_F(KillSafety, TheGameKilledInTheMiddleOfItsSaves) {
+    int aimed = 0;
     for (int round = 0; round < rounds() && !HasFatalFailure(); ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round << " of seed " << seed());
-        const double clock = nextClock(round);
-        const uint64_t playSeed = rng_();
-        // A write within the first few hundred: the launch's first saves are among them.
-        const int killAt = std::uniform_int_distribution<int>(1, 300)(rng_);
-        const std::string dumps = logFile(round, ".dumps"), errors = logFile(round, ".err");
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) playUntilKilled(save_.path(), clock, playSeed, killAt, dumps, errors);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "write " << killAt << " never came, or the game ended otherwise (status " << status << "):\n"
-            << rel::readBytes(errors);
-
-        std::ifstream in(dumps);
-        bool first = true;
-        for (std::string line; std::getline(in, line);) {
-            const json dump = json::parse(line);
-            if (first) checkLaunch(dump);
-            else learn(dump);
-            first = false;
+        ChildRun run{save_.path(), nextClock(round), rng_(), 80, 0, logFile(round, ".dumps"), logFile(round, ".plan"),
+                     logFile(round, ".err")};
+        // A first run on a copy of the save tells which steps save what, and with which writes;
+        // the same play on the save itself is then killed inside one of them, preferably a save of
+        // progress (a level-up, a chapter's end, a bonus), else of several values, else anywhere.
+        svc_test::TempDir scout;
+        copyFolder(save_.path(), scout.path());
+        ChildRun first = run;
+        first.save = scout.path();
+        ASSERT_EQ(runChild(first), 0) << rel::readBytes(first.errors);
+        struct Step {
+            int before, after, changed, progress;
+        };
+        std::vector<Step> steps;
+        std::ifstream plan(run.plan);
+        for (Step s; plan >> s.before >> s.after >> s.changed >> s.progress;)
+            if (s.after > s.before) steps.push_back(s);
+        std::vector<Step> aims;
+        for (const auto& wanted : {std::function<bool(const Step&)>([](const Step& s) { return s.progress >= 2; }),
+                                   std::function<bool(const Step&)>([](const Step& s) { return s.changed >= 2; }),
+                                   std::function<bool(const Step&)>([](const Step&) { return true; })}) {
+            for (const Step& s : steps)
+                if (wanted(s)) aims.push_back(s);
+            if (!aims.empty()) break;
         }
-        checkAfterKill(round, rel::readBytes(errors));
+        if (aims.empty()) continue; // nothing was written: nothing to kill in
+        const Step aim = aims[std::uniform_int_distribution<std::size_t>(0, aims.size() - 1)(rng_)];
+        aimed += aim.progress >= 2;
+        // Inside the save: after its first write, before its last (the very first write of the
+        // step when it is a single one).
+        run.killAt = aim.after - aim.before >= 2
+                         ? std::uniform_int_distribution<int>(aim.before + 2, aim.after)(rng_)
+                         : aim.after;
+
+        const int status = runChild(run);
+        ASSERT_EQ(status, 128 + SIGKILL) << "write " << run.killAt << " never came: the play was not the same\n"
+                                         << rel::readBytes(run.errors);
+        std::ifstream in(run.dumps);
+        bool launch = true;
+        for (std::string line; std::getline(in, line); launch = false) {
+            const json dump = json::parse(line);
+            if (launch) checkLaunch(dump);
+            else learn(dump);
+        }
+        checkAfterKill(round, rel::readBytes(run.errors));
     }
-    report("in the middle of file writes");
+    std::cout << "[ kills    ] " << aimed << " of them inside a save of progress (a level-up, a chapter's end, a bonus)\n";
+    report("in the middle of saves");
 }
 
 } // namespace
