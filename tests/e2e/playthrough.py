@@ -327,6 +327,7 @@ def home_ready(p):
             continue
         if not d["transition"] and s["isMenuEnabled"] and s["isStatusEnabled"] and s["frameCount"] > 25 \
                 and not d["popup"]:
+            check(s["hearts"] == min(5, d["player"]["stamina"]), f"{s['hearts']} hearts for {d['player']['stamina']}")
             return tutorials
         p.frames(10)
     raise Failure(f"the home screen never answered: {json.dumps(p.screen)}")
@@ -618,7 +619,7 @@ def arrive_home_after_chapter(p, chapter):
     p.until("the destiny title", lambda d: any(t["text"] == f"距离命运之日\n还有{days}日" for t in d["texts"]), step=5)
     check(not p.screen["isMenuEnabled"] and not p.screen["isTouchEnabled"], "the title leaves the menus on")
     tutorials = home_ready(p)
-    check(p.screen["serif"] is not None, "no line after the destiny title")
+    check_line(p, 1)  # after the title, a greeting
     return tutorials
 
 
@@ -687,6 +688,7 @@ def gallery(p):
     p.until("the gallery", lambda d: d["scene"] == "Gallery" and not d["transition"])
     check(p.screen["page"] == 0 and not p.screen["prevVisible"], "the gallery opens on page 0")
     check(p.screen["locked"] == list(range(chara + 1, 11)), f"locked pages {p.screen['locked']} at {chara}")
+    check(p.screen["silhouettes"] == list(range(chara + 1, 11)), f"silhouettes {p.screen['silhouettes']}")
     for _ in range(chara + 1):
         p.tap(GALLERY_NEXT, then=20)
     check(p.screen["page"] == chara + 1, f"page {p.screen['page']}")
@@ -708,6 +710,18 @@ def gallery(p):
     p.tap((320, 173), then=2)  # the close button above its anchor at (w/2, 145)
     p.until("home", lambda d: d["scene"] == "MainScene" and not d["transition"])
     say(f"gallery: page {chara + 1} locked, chapter {chara} replayed")
+
+
+def early_help(p):
+    """Before fever time and the hearts have been seen, their topics and the review are grey."""
+    home_ready(p)
+    p.tap(HELP_BUTTON, then=2)
+    p.until("the help screen", lambda d: d["scene"] == "Help" and not d["transition"])
+    topics = {t["caption"]: t["enabled"] for t in p.screen["topics"]}
+    check(topics == {"目标": True, "游戏的进行方式": True, "ＦＥＶＥＲ时间": False, "体力回复": False, "支援开发者": False},
+          f"the help topics at character {p.player['charaId']}: {topics}")
+    p.tap(HELP_CLOSE, then=2)
+    p.until("home", lambda d: d["scene"] == "MainScene" and not d["transition"])
 
 
 def help_screen(p):
@@ -767,6 +781,7 @@ def cycle_one(p):
     read_chapter(p, 2, expect_end="MainScene")
     tutorials = arrive_home_after_chapter(p, 2)
     check(tutorials == [2], f"the destiny title of chapter 2 opens tutorial 2, not {tutorials}")
+    early_help(p)
 
     # Character 2: fever time for real (its tutorial in the introduction), to her level-up.
     battles = level_up(p)
@@ -800,6 +815,8 @@ def cycle_one(p):
     # Chapter 6: the level-up's banner, killed on a copy of the save before the banner ends.
     read_chapter(p, 6, expect_end="MainScene")
     arrive_home_after_chapter(p, 6)
+    p.tap((540, 854), then=2)  # the alpaca, for characters 5 to 10
+    check(p.d["urls"] == ["https://example.com/tapstory/recommend"], f"the alpaca opens {p.d['urls']}")
     level_up(p, until_banner=lambda: side_branch(p, "killed during the level-up banner", killed_in_banner))
     # Chapter 7; then the game killed during the fade from the battle into chapter 8.
     read_chapter(p, 7, expect_end="MainScene")
@@ -821,7 +838,13 @@ def cycle_one(p):
     say(f"chapters 10 and 11 read on one screen in {p.d['frame'] - frame} frames")
     arrive_home_after_chapter(p, 11)
     check(p.screen["heaven"] and p.screen["visitor"] is not None, "no heaven mode at home")
-    say(f"heaven mode at home: visitor {p.screen['visitor']}")
+    visitors = []
+    for _ in range(60):  # about eight visits of 11.5 s
+        if not visitors or visitors[-1] != p.screen["visitor"]:
+            visitors.append(p.screen["visitor"])
+        p.frames(100)
+    check(len(set(visitors)) >= 2 and all(2 <= v <= 9 for v in visitors), f"heaven's visitors: {visitors}")
+    say(f"heaven mode at home: visitors {visitors}")
     level_up(p)
     read_chapter(p, 12, expect_end="StoryScene")
 
@@ -933,6 +956,7 @@ def gallery_replay_10(p):
     home_ready(p)
     p.tap(GALLERY_BUTTON, then=2)
     p.until("the gallery", lambda d: d["scene"] == "Gallery" and not d["transition"])
+    check(p.screen["silhouettes"] == [] and p.player["gameClear"], "silhouettes after a clear")
     for _ in range(10):
         p.tap(GALLERY_NEXT, then=20)
     check(p.screen["page"] == 10 and not p.screen["nextVisible"], "page 10 hides the right arrow")
@@ -963,6 +987,11 @@ FIELD_KEYS = {
     "expUpTime": "SAVED_KEY_EXP_UP_TIME", "expUpTimeTw": "SAVED_KEY_EXP_UP_TIME_TW",
     "lastStaminaChangeTime": "SAVED_KEY_LAST_STAMINA_CHANGE_TIME",
 }
+
+
+def bonus_field(q, before):
+    enter_battle(q)  # checks that the field holds enemyBornMaxCount enemies
+    check(len(q.screen["enemies"]) == 35, f"{len(q.screen['enemies'])} enemies on the bonus field")
 
 
 def final_checks(p):
@@ -1020,6 +1049,7 @@ def main():
         clears = cycle_two(p)
         new_cycle(p, clears=clears)
         final_checks(p)
+        side_branch(p, "a battle on the field of the clear bonus", bonus_field)
         p.kill()
     except (Failure, GameError) as e:
         print(f"playthrough: {e}", file=sys.stderr)

@@ -27,12 +27,12 @@ from PIL import Image, ImageStat
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tapdriver import Game  # noqa: E402
 
-# Latin names: SDL reads X key presses through the keyboard map, and a virtual display has no
-# input method; xdotool types other letters by remapping a spare key, which SDL's text input
-# turns into the same letters when the locale is UTF-8 (tried first; Latin names otherwise).
+# The names, in Chinese and, where the display cannot type Chinese, in Latin letters. A virtual
+# display has no input method: xdotool types a Chinese letter by mapping it onto a spare key for
+# the moment of the press, and SDL's text input (UTF-8 locale) reads it as that letter.
 NAMES = [("小明", "Ming"), ("小红", "Hong"), ("小蓝", "Lan")]
 STORY_POINT = (320, 250)  # below both popups, inside the story's line box
-TIMEOUT = 240             # seconds for the whole chapter
+TIMEOUT = 420             # seconds for the whole chapter (a sanitizer build on a busy machine)
 
 
 START = time.time()
