@@ -251,7 +251,8 @@ struct ChildRun {
     std::string save;
     double clock = 0;
     uint64_t seed = 0;
-    int steps = 0;       // steps of random play
+    int steps = 0;       // steps of random play at most
+    bool untilProgress = false; // stop after the first step that saves progress
     int killAt = 0;      // SIGKILL just before this file write of the store (0: never)
     std::string dumps;   // the dump of the launch and after each step, a line each
     std::string plan;    // a line per step: the writes before and after it, the values it changed
@@ -291,7 +292,7 @@ const char* const kProgressKeys[] = {"SAVED_KEY_CHARA_ID", "SAVED_KEY_STORY_ID",
         }
         plan << before << " " << writes << " " << changed << " " << progress << std::endl;
         dump = std::move(next);
-        if (!keep(dump)) break;
+        if (!keep(dump) || (run.untilProgress && progress >= 2)) break;
     }
     _exit(0);
 }
@@ -315,8 +316,8 @@ TEST_F(KillSafety, TheGameKilledInTheMiddleOfItsSaves) {
     int aimed = 0;
     for (int round = 0; round < rounds() && !HasFatalFailure(); ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round << " of seed " << seed());
-        ChildRun run{save_.path(), nextClock(round), rng_(), 80, 0, logFile(round, ".dumps"), logFile(round, ".plan"),
-                     logFile(round, ".err")};
+        ChildRun run{save_.path(), nextClock(round), rng_(), 250, false, 0, logFile(round, ".dumps"),
+                     logFile(round, ".plan"), logFile(round, ".err")};
         // A first run on a copy of the save tells which steps save what, and with which writes;
         // the same play on the save itself is then killed inside one of them, preferably a save of
         // progress (a level-up, a chapter's end, a bonus), else of several values, else anywhere.
@@ -324,6 +325,7 @@ TEST_F(KillSafety, TheGameKilledInTheMiddleOfItsSaves) {
         copyFolder(save_.path(), scout.path());
         ChildRun first = run;
         first.save = scout.path();
+        first.untilProgress = true;
         ASSERT_EQ(runChild(first), 0) << rel::readBytes(first.errors);
         struct Step {
             int before, after, changed, progress;
@@ -340,7 +342,7 @@ TEST_F(KillSafety, TheGameKilledInTheMiddleOfItsSaves) {
                 if (wanted(s)) aims.push_back(s);
             if (!aims.empty()) break;
         }
-        if (aims.empty()) continue; // nothing was written: nothing to kill in
+        ASSERT_FALSE(aims.empty()) << "a quarter of a thousand steps saved nothing";
         const Step aim = aims[std::uniform_int_distribution<std::size_t>(0, aims.size() - 1)(rng_)];
         aimed += aim.progress >= 2;
         // Inside the save: after its first write, before its last (the very first write of the
