@@ -168,6 +168,28 @@ TEST_F(NativeLauncherTest, JavaExceptionIsLoggedAndCleared) {
     EXPECT_EQ(takeJavaCalls().size(), 1u);
 }
 
+TEST_F(NativeLauncherTest, TheChecksOfTheVmAreHeard) {
+    // The other tests trust the VM's silence; here is what it says when local references leak.
+    JNIEnv* e = env();
+    ASSERT_EQ(e->PushLocalFrame(4), 0);
+    for (int i = 0; i < 40; ++i) e->NewStringUTF("leaked"); // more than the frame and the VM's slack
+    e->FindClass("java/lang/Object"); // a call made with the frame over its capacity
+    e->PopLocalFrame(nullptr);
+    EXPECT_NE(takeVmOutput().find("exceeds capacity"), std::string::npos)
+        << "-Xcheck:jni reports through captureVmOutput";
+}
+
+TEST_F(NativeLauncherTest, BrokenTextsArriveAsReplacementsAndRareLettersWhole) {
+    // A byte that is not UTF-8 becomes U+FFFD; a letter of the supplementary planes (CJK
+    // extension B) crosses as one letter; format directives are plain text.
+    NativeLauncher::nativeLaunch("onLocalNotification", "\xff\xc3(\xf0\xa0\x80\x80%s%n", "\xf0\xa0\x80\x80", "", 1, 2, 0);
+    const auto calls = takeJavaCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0][1], u"\uFFFD\uFFFD(\U00020000%s%n");
+    EXPECT_EQ(calls[0][2], u"\U00020000");
+    EXPECT_EQ(calls[0][7], u"8") << "Java counts the rare letter once";
+}
+
 TEST_F(NativeLauncherTest, ThreadNotAttachedIsAttachedForTheCallOnly) {
     jint afterCall = JNI_OK;
     std::thread worker([&] {
@@ -220,6 +242,19 @@ TEST_F(BackgroundThroughJavaTest, BeforeTheStoryOnlyCancels) {
     const auto calls = background(0);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], (ReceivedCall{u"cancelLocalNotification", u"", u"", u"", u"0", u"0", u"0", u"0"}));
+}
+
+TEST_F(BackgroundThroughJavaTest, AHostThatThrowsOnTheCancelStillGetsTheFourReminders) {
+    JNIEnv* e = env();
+    jclass host = e->FindClass(NativeLauncher::HOST_CLASS);
+    e->SetStaticBooleanField(host, e->GetStaticFieldID(host, "throwNext", "Z"), JNI_TRUE);
+    e->DeleteLocalRef(host);
+    LogCapture log;
+    const auto calls = background(3);
+    EXPECT_EQ(log.count("the host threw"), 1);
+    ASSERT_EQ(calls.size(), 4u) << "the cancel threw; the four reminders after it arrive";
+    for (const auto& c : calls) EXPECT_EQ(c[0], u"onLocalNotification");
+    EXPECT_FALSE(env()->ExceptionCheck());
 }
 
 TEST_F(BackgroundThroughJavaTest, InTheStoryCancelsThenSchedulesFour) {

@@ -10,11 +10,17 @@ import java.util.List;
 public final class AppActivity {
     private static final List<String> calls = new ArrayList<>();
     private static final ReminderBook book = new ReminderBook();
+    /** Set by the tests: the next call throws, as a host in trouble would. */
+    static boolean throwNext = false;
 
     private AppActivity() {}
 
     public static void nativeLaunch(String command, String text, String sameText, String empty,
                                     int delaySeconds, int number, int unused) {
+        if (throwNext) {
+            throwNext = false;
+            throw new IllegalStateException("the host failed");
+        }
         if ("throw".equals(command)) {
             throw new IllegalStateException("the host refused");
         }
