@@ -294,6 +294,7 @@ const char* const kProgressKeys[] = {"SAVED_KEY_CHARA_ID", "SAVED_KEY_STORY_ID",
         dump = std::move(next);
         if (!keep(dump) || (run.untilProgress && progress >= 2)) break;
     }
+    if (run.killAt > 0) raise(SIGKILL); // the write after the last one never came: the end is the kill
     _exit(0);
 }
 
@@ -345,11 +346,10 @@ TEST_F(KillSafety, TheGameKilledInTheMiddleOfItsSaves) {
         ASSERT_FALSE(aims.empty()) << "a quarter of a thousand steps saved nothing";
         const Step aim = aims[std::uniform_int_distribution<std::size_t>(0, aims.size() - 1)(rng_)];
         aimed += aim.progress >= 2;
-        // Inside the save: after its first write, before its last (the very first write of the
-        // step when it is a single one).
-        run.killAt = aim.after - aim.before >= 2
-                         ? std::uniform_int_distribution<int>(aim.before + 2, aim.after)(rng_)
-                         : aim.after;
+        // Before one of its writes after the first, or just after its last one: so that some
+        // rounds keep the save and the play goes on from there (a level-up, say) and the others
+        // lose it whole.
+        run.killAt = std::uniform_int_distribution<int>(std::min(aim.before + 2, aim.after + 1), aim.after + 1)(rng_);
 
         const int status = runChild(run);
         ASSERT_EQ(status, 128 + SIGKILL) << "write " << run.killAt << " never came: the play was not the same\n"
