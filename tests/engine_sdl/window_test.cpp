@@ -111,7 +111,7 @@ protected:
 
 TEST_F(Window, ShowsTheWholeDesignWithBars) {
     open(500, 500); // wider than the design's aspect: bars left and right
-    EXPECT_EQ(runWindow(*engine_, RunOptions{false, framesToShow()}), 0);
+    EXPECT_EQ(runWindow(*engine_, RunOptions{false, framesToShow(), {}}), 0);
     EXPECT_GE(engine_->director().frameCount(), framesToShow());
     auto pic = captureFrame();
     ASSERT_TRUE(pic);
