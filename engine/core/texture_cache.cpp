@@ -4,11 +4,18 @@
 #include "engine/files.h"
 #include "engine/log.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace eng {
 
 Ptr<Texture> TextureCache::get(const std::string& path) {
     if (path.empty()) return nullptr;
-    if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+    ++asks_;
+    if (auto it = cache_.find(path); it != cache_.end()) {
+        it->second.lastAsked = asks_;
+        return it->second.texture;
+    }
     if (warned_.count(path)) return nullptr;
     Engine& e = engine();
     const char* problem = nullptr;
@@ -28,13 +35,32 @@ Ptr<Texture> TextureCache::get(const std::string& path) {
         return nullptr;
     }
     tex->setPath(path);
-    cache_[path] = tex;
+    cache_[path] = {tex, asks_};
+    trimUnused();
     return tex;
+}
+
+void TextureCache::trimUnused() {
+    std::vector<std::pair<uint64_t, const std::string*>> unused; // last asked, path
+    std::size_t bytes = 0;
+    for (const auto& [path, e] : cache_) {
+        if (e.texture.use_count() != 1) continue;
+        unused.emplace_back(e.lastAsked, &path);
+        bytes += std::size_t(e.texture->width()) * std::size_t(e.texture->height()) * 4;
+    }
+    if (bytes <= unusedBytes_) return;
+    std::sort(unused.begin(), unused.end());
+    for (const auto& [asked, path] : unused) {
+        if (bytes <= unusedBytes_) break;
+        auto it = cache_.find(*path);
+        bytes -= std::size_t(it->second.texture->width()) * std::size_t(it->second.texture->height()) * 4;
+        cache_.erase(it);
+    }
 }
 
 void TextureCache::purgeUnused() {
     for (auto it = cache_.begin(); it != cache_.end();) {
-        if (it->second.use_count() == 1)
+        if (it->second.texture.use_count() == 1)
             it = cache_.erase(it);
         else
             ++it;

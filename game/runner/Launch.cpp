@@ -61,9 +61,13 @@ std::string windowSaveFolder(const LaunchOptions& options) {
 std::unique_ptr<ScriptedGame> ScriptedGame::create(const LaunchOptions& options, std::string* error) {
     std::unique_ptr<ScriptedGame> game(new ScriptedGame());
     std::function<bool(const std::string&, std::string&)> shot;
-    if (options.mode == LaunchOptions::Mode::Offscreen) {
+    if (options.mode != LaunchOptions::Mode::Headless) {
+        // Offscreen, or a real window (to measure the window game over a script): frames come
+        // as fast as the script runs them, so the window does not wait for the display.
         eng::SdlOptions sdl;
-        sdl.offscreen = true;
+        sdl.offscreen = options.mode == LaunchOptions::Mode::Offscreen;
+        sdl.vsync = false;
+        sdl.audio = false; // the runner's recording audio takes its place
         sdl.assets = options.assets;
         // A script never writes to the player's own folders: the save folder, else a scratch one.
         sdl.writable = options.saveDir;
@@ -95,7 +99,10 @@ std::unique_ptr<ScriptedGame> ScriptedGame::create(const LaunchOptions& options,
     }
     eng::Engine& engine = *game->engine_;
     engine.random().reseed(options.seed.value_or(1));
-    applySettings(engine, options);
+    // A script plays the same on every machine: the shipped settings, not the player's own.
+    LaunchOptions scripted = options;
+    scripted.mode = LaunchOptions::Mode::Headless;
+    applySettings(engine, scripted);
 
     // The services a dump reports on are the runner's own recording ones.
     Runner::Context context;

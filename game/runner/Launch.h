@@ -42,7 +42,8 @@ std::string windowSaveFolder(const LaunchOptions& options);
 
 // A scripted run: the engine with recording services and a virtual clock, the application object
 // set as its delegate, and the runner that plays the script. The app is not launched until the
-// script's first command.
+// script's first command. Mode::Window plays the script in a real window (the runner steps the
+// frames; presenting them is the caller's), for measuring the window game.
 class ScriptedGame {
 public:
     // Null, with the reason in `error`, when the engine cannot start.

@@ -133,6 +133,12 @@ bool trimToInk(SDL_Vertex* q, const int corners[4], const SDL_Rect& ink, int tex
 
 } // namespace
 
+SdlRenderer::SdlRenderer(SDL_Renderer* r, bool window, SDL_Surface* surface)
+    : renderer_(r), window_(window), surface_(surface) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 SdlRenderer::~SdlRenderer() {
     if (target_) SDL_DestroyTexture(target_);
 }
@@ -217,7 +223,8 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
     if (own && !canRasterise(surface_, own)) own = nullptr;
     bool whiten = false; // drawn from a copy tinted in the vertices' colour
     SDL_Texture* tintedCopy = nullptr;
-    if (t && !(v[0].color.r == 255 && v[0].color.g == 255 && v[0].color.b == 255)) {
+    // (A hardware renderer modulates for nothing: no copies, which cost memory.)
+    if (software_ && t && !(v[0].color.r == 255 && v[0].color.g == 255 && v[0].color.b == 255)) {
         const Color4B c = v[0].color;
         bool one = true;
         for (int i = 1; i < count && one; ++i)

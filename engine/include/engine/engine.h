@@ -9,6 +9,8 @@
 #include "engine/platform.h"
 #include "engine/random.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -93,12 +95,24 @@ public:
     Ptr<Texture> get(const std::string& path);
     // Drops pictures no longer used by any node.
     void purgeUnused();
+    // Pictures that no node uses any more are kept for their next use up to this many bytes of
+    // pixels (4 a pixel); each time a picture is loaded, the least recently asked for beyond it
+    // are dropped. Without a bound, every picture the game ever showed would stay in memory.
+    static constexpr std::size_t kDefaultUnusedBytes = std::size_t(24) << 20;
+    void setUnusedBytes(std::size_t bytes) { unusedBytes_ = bytes; }
     void clear();
     std::size_t size() const { return cache_.size(); }
 
 private:
-    std::unordered_map<std::string, Ptr<Texture>> cache_;
+    struct Entry {
+        Ptr<Texture> texture;
+        uint64_t lastAsked = 0;
+    };
+    void trimUnused();
+    std::unordered_map<std::string, Entry> cache_;
     std::unordered_map<std::string, bool> warned_;
+    std::size_t unusedBytes_ = kDefaultUnusedBytes;
+    uint64_t asks_ = 0;
 };
 
 } // namespace eng
