@@ -144,10 +144,14 @@ void ParticleSystem::update(float dt) {
 
     if (active_) {
         if (def_.emissionRate > 0) {
+            // Particles owed beyond the room left are dropped. Counted at once, not one by one: a
+            // huge rate owes more than a double can count down (subtracting 1 changes nothing).
             emitCounter_ += static_cast<double>(def_.emissionRate) * dt;
-            while (emitCounter_ >= 1.0 - kTimeSlack) {
-                emitCounter_ -= 1.0;
-                if (static_cast<int>(particles_.size()) < def_.maxParticles) emit();
+            const double owed = std::floor(emitCounter_ + kTimeSlack);
+            if (owed >= 1) {
+                const double room = std::max(0, def_.maxParticles - static_cast<int>(particles_.size()));
+                for (int k = static_cast<int>(std::min(owed, room)); k > 0; --k) emit();
+                emitCounter_ -= owed;
             }
         }
         elapsed_ += dt;
