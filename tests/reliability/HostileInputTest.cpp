@@ -10,7 +10,9 @@
 #include "core/SceneManager.h"
 #include "data/PlayerData.h"
 #include "engine/engine.h"
+#include "engine/director.h"
 #include "engine/store.h"
+#include "runner/StateDump.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,12 @@ TEST(HostileNames, SetDirectlyAreStoredExactlyAndShownWithoutHarm) {
         // of the next chapter uses them.
         for (const int screen : {SM::SCENE_MAIN, SM::SCENE_STORY, SM::SCENE_GALLERY, SM::SCENE_MAIN}) {
             openScreen(game, screen);
+            if (screen == SM::SCENE_MAIN) {
+                bool shown = false; // the header's label holds the very bytes
+                for (const VisibleText& t : visibleTexts(eng::engine().director().getRunningScene()))
+                    shown |= t.text == name;
+                EXPECT_TRUE(shown) << "the header shows the name";
+            }
             rel::AutoPlayer player(5, {.disturbances = 0, .hostileNames = false});
             for (int step = 0; step < 10; ++step) ASSERT_TRUE(game.play(player.nextStep(game.dump())));
         }
