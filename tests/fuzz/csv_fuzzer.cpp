@@ -1,8 +1,7 @@
 // The table loader on any bytes: parsing, splitting and every access a reader of a row makes,
 // inside and beyond the table, as text and as numbers.
-#include "fuzz_support.h"
-
 #include "data/CSVLoader.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLog();

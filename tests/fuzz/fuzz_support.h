@@ -13,6 +13,8 @@ inline void quietLog() {
     eng::log::setSink([](eng::log::Level, std::string_view) {});
 }
 
-inline std::string text(const uint8_t* data, std::size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string text(const uint8_t* data, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 } // namespace fuzz

@@ -1,11 +1,10 @@
 // The particle definition reader on any bytes; a definition it accepts is then run as a particle
 // system for a second of frames, so that whatever values pass the reader are safe to simulate.
-#include "fuzz_support.h"
-
 #include "engine/director.h"
 #include "engine/headless.h"
-#include "engine/particles.h"
 #include "engine/node.h"
+#include "engine/particles.h"
+#include "fuzz_support.h"
 
 namespace {
 

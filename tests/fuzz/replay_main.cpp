@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
             std::vector<std::filesystem::path> files;
             for (const auto& e : std::filesystem::directory_iterator(path, ec))
                 if (e.is_regular_file()) files.push_back(e.path());
-            for (const auto& f : files) replay(f), ++count;
+            for (const auto& f : files)
+                replay(f), ++count;
         } else if (std::filesystem::is_regular_file(path, ec)) {
             replay(path);
             ++count;

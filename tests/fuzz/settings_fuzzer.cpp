@@ -1,9 +1,8 @@
 // The settings reader on any bytes: the INI text merged, then every value read back as text, as
 // a number, as the platform setting and as a web address.
-#include "fuzz_support.h"
-
 #include "engine/application.h"
 #include "engine/settings.h"
+#include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLog();

@@ -19,7 +19,7 @@ constexpr double kPanelStart[] = {320, 340};
 constexpr double kPanelCancel[] = {320, 250};
 constexpr double kTutorialClose[] = {320, 135};
 constexpr double kTutorialNext[] = {540, 500};
-constexpr double kScreenClose[] = {320, 145};  // help and gallery
+constexpr double kScreenClose[] = {320, 145}; // help and gallery
 constexpr double kStorySkip[] = {20, 1100};
 constexpr double kGalleryView[] = {320, 235};
 constexpr double kGalleryNext[] = {540, 568};
@@ -41,7 +41,9 @@ const json& field(const json& j, const char* key) {
 
 } // namespace
 
-std::string tapAt(double x, double y) { return fmt::format("tap {:.0f} {:.0f}", x, y); }
+std::string tapAt(double x, double y) {
+    return fmt::format("tap {:.0f} {:.0f}", x, y);
+}
 
 AutoPlayer::AutoPlayer(uint64_t seed, Options options) : rng_(seed), options_(options) {}
 
@@ -70,7 +72,8 @@ void AutoPlayer::pressSomeText(const json& dump, std::vector<std::string>& out) 
         if (pressable(text)) choices.push_back(text);
     }
     if (choices.empty()) return tapAnywhere(out);
-    out.push_back("press " + choices[static_cast<std::size_t>(between(0, static_cast<int>(choices.size()) - 1))]);
+    out.push_back("press " +
+                  choices[static_cast<std::size_t>(between(0, static_cast<int>(choices.size()) - 1))]);
 }
 
 void AutoPlayer::answerPopup(const json& popup, std::vector<std::string>& out) {
@@ -84,7 +87,8 @@ void AutoPlayer::answerPopup(const json& popup, std::vector<std::string>& out) {
     }
     if (buttons.empty()) return tapAnywhere(out);
     // The popup's message types out first: its buttons answer once they are on.
-    out.push_back("press " + buttons[static_cast<std::size_t>(between(0, static_cast<int>(buttons.size()) - 1))]);
+    out.push_back("press " +
+                  buttons[static_cast<std::size_t>(between(0, static_cast<int>(buttons.size()) - 1))]);
 }
 
 void AutoPlayer::disturb(const json& dump, std::vector<std::string>& out) {
@@ -105,14 +109,16 @@ void AutoPlayer::disturb(const json& dump, std::vector<std::string>& out) {
         break;
     case 3: { // a hand on the screen
         const int taps = chance(0.05) ? 1000 : between(5, 60);
-        for (int i = 0; i < taps; ++i) tapAnywhere(out);
+        for (int i = 0; i < taps; ++i)
+            tapAnywhere(out);
         break;
     }
     case 4: { // a swipe
         double x = between(40, 600), y = between(100, 1000);
         out.push_back(fmt::format("down {:.0f} {:.0f}", x, y));
         const double dx = between(-300, 300), dy = between(-300, 300);
-        for (int i = 1; i <= 4; ++i) out.push_back(fmt::format("move {:.0f} {:.0f}", x + dx * i / 4, y + dy * i / 4));
+        for (int i = 1; i <= 4; ++i)
+            out.push_back(fmt::format("move {:.0f} {:.0f}", x + dx * i / 4, y + dy * i / 4));
         out.push_back(fmt::format("up {:.0f} {:.0f}", x + dx, y + dy));
         break;
     }
@@ -136,47 +142,66 @@ void AutoPlayer::playScreen(const json& dump, std::vector<std::string>& out) {
     const json& screen = field(dump, "screen");
     const json& tutorial = field(screen, "tutorial");
     if (tutorial.is_object()) {
-        if (tutorial.value("closeEnabled", false) && chance(0.7)) out.push_back(tapAt(kTutorialClose[0], kTutorialClose[1]));
-        else out.push_back(tapAt(kTutorialNext[0], kTutorialNext[1]));
+        if (tutorial.value("closeEnabled", false) && chance(0.7))
+            out.push_back(tapAt(kTutorialClose[0], kTutorialClose[1]));
+        else
+            out.push_back(tapAt(kTutorialNext[0], kTutorialNext[1]));
         return;
     }
     const std::string scene = field(dump, "scene").is_string() ? dump["scene"].get<std::string>() : "";
-    const int stamina = field(field(dump, "player"), "stamina").is_number() ? dump["player"]["stamina"].get<int>() : 0;
+    const int stamina =
+        field(field(dump, "player"), "stamina").is_number() ? dump["player"]["stamina"].get<int>() : 0;
 
     if (scene == "StoryScene") {
-        if (chance(0.03)) out.push_back(tapAt(kStorySkip[0], kStorySkip[1]));
-        else out.push_back(tapAt(between(60, 580), between(150, 900)));
+        if (chance(0.03))
+            out.push_back(tapAt(kStorySkip[0], kStorySkip[1]));
+        else
+            out.push_back(tapAt(between(60, 580), between(150, 900)));
     } else if (scene == "MainScene") {
         if (field(screen, "stagePanel").is_boolean() && screen["stagePanel"].get<bool>()) {
-            out.push_back(chance(0.75) ? tapAt(kPanelStart[0], kPanelStart[1]) : tapAt(kPanelCancel[0], kPanelCancel[1]));
+            out.push_back(chance(0.75) ? tapAt(kPanelStart[0], kPanelStart[1])
+                                       : tapAt(kPanelCancel[0], kPanelCancel[1]));
             return;
         }
         const int pick = between(0, 99);
-        if (pick < (stamina > 0 ? 40 : 5)) out.push_back(tapAt(kStageButton[0], kStageButton[1]));
+        if (pick < (stamina > 0 ? 40 : 5))
+            out.push_back(tapAt(kStageButton[0], kStageButton[1]));
         else if (pick < 70) {
-            for (int i = between(1, 8); i > 0; --i) out.push_back(tapAt(between(220, 420), between(300, 800)));
-        } else if (pick < 78) out.push_back(tapAt(kHelpButton[0], kHelpButton[1]));
-        else if (pick < 86) out.push_back(tapAt(kGalleryButton[0], kGalleryButton[1]));
-        else tapAnywhere(out);
+            for (int i = between(1, 8); i > 0; --i)
+                out.push_back(tapAt(between(220, 420), between(300, 800)));
+        } else if (pick < 78)
+            out.push_back(tapAt(kHelpButton[0], kHelpButton[1]));
+        else if (pick < 86)
+            out.push_back(tapAt(kGalleryButton[0], kGalleryButton[1]));
+        else
+            tapAnywhere(out);
     } else if (scene == "BattleScene") {
         std::vector<std::pair<double, double>> alive;
         for (const json& e : field(screen, "enemies"))
             if (e.value("status", -1) == 0) alive.emplace_back(e.value("x", 0.0), e.value("y", 0.0));
         if (alive.empty() || chance(0.1)) return tapAnywhere(out);
         for (int i = between(1, 4); i > 0; --i) {
-            const auto& [x, y] = alive[static_cast<std::size_t>(between(0, static_cast<int>(alive.size()) - 1))];
+            const auto& [x, y] =
+                alive[static_cast<std::size_t>(between(0, static_cast<int>(alive.size()) - 1))];
             out.push_back(tapAt(x, y));
         }
     } else if (scene == "Help") {
-        if (chance(0.2)) out.push_back(tapAt(kScreenClose[0], kScreenClose[1]));
-        else pressSomeText(dump, out);
+        if (chance(0.2))
+            out.push_back(tapAt(kScreenClose[0], kScreenClose[1]));
+        else
+            pressSomeText(dump, out);
     } else if (scene == "Gallery") {
         const int pick = between(0, 9);
-        if (pick < 3) out.push_back(tapAt(kGalleryNext[0], kGalleryNext[1]));
-        else if (pick < 5) out.push_back(tapAt(kGalleryPrev[0], kGalleryPrev[1]));
-        else if (pick < 7) out.push_back(tapAt(kGalleryView[0], kGalleryView[1]));
-        else if (pick < 9) out.push_back(tapAt(kScreenClose[0], kScreenClose[1]));
-        else tapAnywhere(out);
+        if (pick < 3)
+            out.push_back(tapAt(kGalleryNext[0], kGalleryNext[1]));
+        else if (pick < 5)
+            out.push_back(tapAt(kGalleryPrev[0], kGalleryPrev[1]));
+        else if (pick < 7)
+            out.push_back(tapAt(kGalleryView[0], kGalleryView[1]));
+        else if (pick < 9)
+            out.push_back(tapAt(kScreenClose[0], kScreenClose[1]));
+        else
+            tapAnywhere(out);
     } else {
         tapAnywhere(out);
     }
@@ -185,8 +210,10 @@ void AutoPlayer::playScreen(const json& dump, std::vector<std::string>& out) {
 std::vector<std::string> AutoPlayer::nextStep(const json& dump) {
     std::vector<std::string> out;
     const bool fading = field(dump, "transition").is_boolean() && dump["transition"].get<bool>();
-    if ((fading && chance(0.3)) || chance(options_.disturbances)) disturb(dump, out);
-    else playScreen(dump, out);
+    if ((fading && chance(0.3)) || chance(options_.disturbances))
+        disturb(dump, out);
+    else
+        playScreen(dump, out);
     frames(out, options_.maxFramesPerStep);
     return out;
 }

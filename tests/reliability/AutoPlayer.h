@@ -4,9 +4,8 @@
 // and gallery and answers popups, as a player would, and now and then does what players also
 // do: taps wildly, swipes, pastes odd texts, leaves for the background in the middle of a fade,
 // sets the clock back or a year on. The same seed gives the same play on the same game.
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,7 +19,7 @@ public:
         bool hostileNames = true;   // names from the hostile texts, else plain ones
         bool clockJumps = true;     // clock set back a day or on a year among the disturbances
         int maxFramesPerStep = 30;
-        double longWaits = 0.1;     // share of steps that wait 1 to 4 s instead
+        double longWaits = 0.1; // share of steps that wait 1 to 4 s instead
     };
 
     explicit AutoPlayer(uint64_t seed) : AutoPlayer(seed, Options{}) {}

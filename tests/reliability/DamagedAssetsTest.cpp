@@ -2,20 +2,18 @@
 // missing, empty, noise, cut in half, or another kind of file under the name. Every screen is
 // drawn with the SDL backend (so every picture and font is really decoded) and played at random;
 // nothing may crash, a damaged file is said once in the log, and the game carries on without it.
+#include "../engine_services/test_support.h"
 #include "AssetFolders.h"
 #include "AutoPlayer.h"
 #include "PlayedGame.h"
 #include "StoreFile.h"
-
-#include "../engine_services/test_support.h"
 #include "core/SceneManager.h"
 #include "engine/files.h"
 #include "engine/sdl.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 
@@ -31,23 +29,29 @@ constexpr Harm kHarms[] = {Harm::Missing, Harm::Empty, Harm::Noise, Harm::CutInH
 
 std::string harmed(Harm harm, const std::string& good, uint32_t seed) {
     switch (harm) {
-    case Harm::Missing: return {};
-    case Harm::Empty: return {};
+    case Harm::Missing:
+        return {};
+    case Harm::Empty:
+        return {};
     case Harm::Noise: {
         std::mt19937 rng(seed);
         std::string s(std::max<std::size_t>(64, good.size() / 8), '\0');
-        for (char& c : s) c = static_cast<char>(rng());
+        for (char& c : s)
+            c = static_cast<char>(rng());
         return s;
     }
-    case Harm::CutInHalf: return good.substr(0, good.size() / 2);
-    case Harm::OtherKind: return "<?xml version=\"1.0\"?><plist><dict></dict></plist>\n";
+    case Harm::CutInHalf:
+        return good.substr(0, good.size() / 2);
+    case Harm::OtherKind:
+        return "<?xml version=\"1.0\"?><plist><dict></dict></plist>\n";
     }
     return {};
 }
 
 // A copy of the shipped assets with every file of `folders` harmed, the kinds of harm taken in
 // turn; the tables and settings are kept. Returns each harmed asset path with its harm.
-std::map<std::string, Harm> makeDamagedAssets(const std::string& root, const std::vector<std::string>& folders) {
+std::map<std::string, Harm> makeDamagedAssets(const std::string& root,
+                                              const std::vector<std::string>& folders) {
     const fs::path shipped = TAPSTORY_ASSETS;
     std::map<std::string, Harm> harmedPaths;
     rel::linkShippedAssets(root, folders);
@@ -63,7 +67,8 @@ std::map<std::string, Harm> makeDamagedAssets(const std::string& root, const std
             harmedPaths[rel.generic_string()] = harm;
             fs::create_directories((fs::path(root) / rel).parent_path());
             if (harm != Harm::Missing)
-                rel::writeBytes((fs::path(root) / rel).string(), harmed(harm, rel::readBytes(file.string()), uint32_t(turn)));
+                rel::writeBytes((fs::path(root) / rel).string(),
+                                harmed(harm, rel::readBytes(file.string()), uint32_t(turn)));
             ++turn;
         }
     }
@@ -97,11 +102,13 @@ TEST(DamagedAssets, EveryScreenIsDrawnAndPlayedWithDamagedPicturesParticlesAndFo
         SCOPED_TRACE(s.name);
         game.open(s.id, SM::SCENE_MAIN);
         EXPECT_EQ(game.dump()["scene"], s.name);
-        for (int step = 0; step < 15; ++step) ASSERT_TRUE(game.play(player.nextStep(game.dump()), &why)) << why;
+        for (int step = 0; step < 15; ++step)
+            ASSERT_TRUE(game.play(player.nextStep(game.dump()), &why)) << why;
     }
     const auto named = linesNaming(log, harmed);
     EXPECT_GE(named.size(), 20u) << "the damaged files the screens use are reported";
-    for (const auto& [path, lines] : named) EXPECT_EQ(lines, 1) << path << " is reported once";
+    for (const auto& [path, lines] : named)
+        EXPECT_EQ(lines, 1) << path << " is reported once";
 }
 
 // The pixels of a design rectangle of the last frame (the offscreen frame is the design, 1:1).
@@ -111,7 +118,8 @@ std::vector<uint8_t> framePart(float left, float bottom, float width, float heig
     if (!frame) return out;
     for (int y = frame->height - int(bottom + height); y < frame->height - int(bottom); ++y)
         for (int x = int(left); x < int(left + width); ++x)
-            for (int c = 0; c < 4; ++c) out.push_back(frame->rgba[std::size_t((y * frame->width + x) * 4 + c)]);
+            for (int c = 0; c < 4; ++c)
+                out.push_back(frame->rgba[std::size_t((y * frame->width + x) * 4 + c)]);
     return out;
 }
 
@@ -126,9 +134,11 @@ TEST(DamagedAssets, TextsInADamagedFontStillShowInTheSystemsFace) {
         rel::linkShippedAssets(assets.path(), {"fonts"});
         fs::create_directories(assets / "fonts");
         for (const auto& e : fs::directory_iterator(fs::path(TAPSTORY_ASSETS) / "fonts"))
-            if (e.path().filename() != font) fs::create_symlink(e.path(), fs::path(assets / "fonts") / e.path().filename());
+            if (e.path().filename() != font)
+                fs::create_symlink(e.path(), fs::path(assets / "fonts") / e.path().filename());
         if (harm != Harm::Missing)
-            rel::writeBytes(assets / ("fonts/" + font), harmed(harm, rel::readBytes(std::string(TAPSTORY_ASSETS) + "/fonts/" + font), 5));
+            rel::writeBytes(assets / ("fonts/" + font),
+                            harmed(harm, rel::readBytes(std::string(TAPSTORY_ASSETS) + "/fonts/" + font), 5));
 
         rel::PlayedGame game({assets.path(), "", 5, 1767225600.0, true});
         ASSERT_TRUE(game.ok());
@@ -160,8 +170,10 @@ TEST(DamagedAssets, DamagedSoundsPlayNothingAndAreReportedOnce) {
             // The game plays "bgm_" sounds as music and the others as effects.
             const bool music = path.find("/bgm_") != std::string::npos;
             int effect = -1;
-            if (music) audio->playMusic(path, true);
-            else effect = audio->playEffect(path, false, 1, 0, 1);
+            if (music)
+                audio->playMusic(path, true);
+            else
+                effect = audio->playEffect(path, false, 1, 0, 1);
             if (harm == Harm::CutInHalf) continue; // the half that is there may well play
             EXPECT_FALSE(audio->isMusicPlaying());
             EXPECT_LT(effect, 0);
@@ -170,8 +182,10 @@ TEST(DamagedAssets, DamagedSoundsPlayNothingAndAreReportedOnce) {
     audio.reset();
     const auto named = linesNaming(log, harmed);
     for (const auto& [path, harm] : harmed) {
-        if (harm == Harm::CutInHalf) EXPECT_LE(named.count(path) ? named.at(path) : 0, 1) << path;
-        else EXPECT_EQ(named.count(path) ? named.at(path) : 0, 1) << path << " is reported once";
+        if (harm == Harm::CutInHalf)
+            EXPECT_LE(named.count(path) ? named.at(path) : 0, 1) << path;
+        else
+            EXPECT_EQ(named.count(path) ? named.at(path) : 0, 1) << path << " is reported once";
     }
 }
 

@@ -2,25 +2,22 @@
 // aside byte for byte, says so in one log line and plays on a fresh store; on a folder it cannot
 // write it plays without touching the save; on a full disk it plays on and saves again once
 // there is room.
+#include "../engine_services/test_support.h"
 #include "AutoPlayer.h"
 #include "GameProcess.h"
 #include "Knobs.h"
 #include "PlayedGame.h"
 #include "StoreFile.h"
-
-#include "../engine_services/test_support.h"
 #include "engine/store.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,7 +29,8 @@ using svc_test::TempDir;
 
 int countLines(const std::string& text, const std::string& part) {
     int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
     return n;
 }
 
@@ -51,7 +49,8 @@ Launch launch(const std::string& folder, const std::string& script, std::vector<
         args.erase(args.begin());
         args.push_back(TAPSTORY_BINARY);
     }
-    for (const char* a : {"--headless", "--script", "-", "--assets"}) args.push_back(a);
+    for (const char* a : {"--headless", "--script", "-", "--assets"})
+        args.push_back(a);
     args.push_back(rel::kShippedAssets);
     args.push_back("--save-dir");
     args.push_back(folder);
@@ -59,14 +58,16 @@ Launch launch(const std::string& folder, const std::string& script, std::vector<
     Launch out;
     game.send(script + "dump\n");
     game.closeInput();
-    while (auto line = game.readLine(60s)) out.dumps.push_back(json::parse(*line));
+    while (auto line = game.readLine(60s))
+        out.dumps.push_back(json::parse(*line));
     out.status = game.wait();
     out.errors = game.errors();
     return out;
 }
 
-const std::string kNamed = "set userName 小明\nset charaAName 小红\nset charaBName 小蓝\nset storyId 3\nset charaId 3\n"
-                           "set needExp 200\nframes 30\n";
+const std::string kNamed =
+    "set userName 小明\nset charaAName 小红\nset charaBName 小蓝\nset storyId 3\nset charaId 3\n"
+    "set needExp 200\nframes 30\n";
 
 // A store the game wrote: a player with names, some chapters in, after some play.
 std::string playedStoreBytes() {
@@ -83,7 +84,8 @@ struct Damage {
 std::string noise(std::size_t n, uint32_t seed) {
     std::mt19937 rng(seed);
     std::string s(n, '\0');
-    for (char& c : s) c = static_cast<char>(rng());
+    for (char& c : s)
+        c = static_cast<char>(rng());
     return s;
 }
 
@@ -94,7 +96,8 @@ const Damage kDamages[] = {
     {"random bytes", [](const std::string& good) { return noise(good.size(), 1); }},
     {"random pages after a good header",
      [](const std::string& good) { return good.substr(0, 100) + noise(good.size() - 100, 2); }},
-    {"its table's page overwritten", [](const std::string& good) { return good.substr(0, 4096) + noise(good.size() - 4096, 3); }},
+    {"its table's page overwritten",
+     [](const std::string& good) { return good.substr(0, 4096) + noise(good.size() - 4096, 3); }},
     {"a text file", [](const std::string&) { return std::string("saved game\nname=小明\n"); }},
 };
 
@@ -154,7 +157,8 @@ class ReadOnlySave : public ::testing::Test {
 protected:
     void SetUp() override {
         prefix_ = asNobody();
-        if (geteuid() == 0 && prefix_.empty()) GTEST_SKIP() << "running as root without setpriv: root writes anywhere";
+        if (geteuid() == 0 && prefix_.empty())
+            GTEST_SKIP() << "running as root without setpriv: root writes anywhere";
         ASSERT_EQ(launch(folder_, kNamed).status, 0);
         before_ = rel::readBytes(file_);
         fs::permissions(base_.path(), fs::perms(0755)); // the user switched to must reach the folder
@@ -178,12 +182,14 @@ TEST_F(ReadOnlySave, AFolderItCannotWriteIsPlayedOnInMemoryAndLeftAlone) {
     const Launch l = playWithoutRights();
     EXPECT_EQ(l.status, 0) << l.errors;
     ASSERT_EQ(l.dumps.size(), 1u) << l.errors;
-    EXPECT_GE(countLines(l.errors, "[error] store:"), 1) << "the log says why nothing is saved:\n" << l.errors;
+    EXPECT_GE(countLines(l.errors, "[error] store:"), 1) << "the log says why nothing is saved:\n"
+                                                         << l.errors;
     expectUntouched();
 
     fs::permissions(folder_, fs::perms(0755));
     fs::permissions(file_, fs::perms(0644));
-    EXPECT_EQ(launch(folder_, "frames 10\n").dumps.at(0)["player"]["userName"], "小明") << "the progress is still there";
+    EXPECT_EQ(launch(folder_, "frames 10\n").dumps.at(0)["player"]["userName"], "小明")
+        << "the progress is still there";
 }
 
 TEST_F(ReadOnlySave, AFileItCannotWriteInAFolderItCanIsLoadedAndLeftAlone) {
@@ -216,14 +222,17 @@ TEST(FullDisk, WritesFailingMidPlayKeepTheGameGoingAndAllIsSavedOnceThereIsRoom)
         json last;
         {
             rel::PlayedGame game({TAPSTORY_ASSETS, save.path(), 3, 1767225600.0});
-            ASSERT_TRUE(game.play({"set userName 小明", "set charaAName 小红", "set charaBName 小蓝", "frames 30"}));
+            ASSERT_TRUE(
+                game.play({"set userName 小明", "set charaAName 小红", "set charaBName 小蓝", "frames 30"}));
             LogCapture log;
             eng::failStoreWrites(1 << 30, fault);
             rel::AutoPlayer player(3, {.hostileNames = false});
-            for (int step = 0; step < 150; ++step) ASSERT_TRUE(game.play(player.nextStep(game.dump())));
+            for (int step = 0; step < 150; ++step)
+                ASSERT_TRUE(game.play(player.nextStep(game.dump())));
             ASSERT_TRUE(game.play({"set userName 满了", "frames 10"}));
             EXPECT_EQ(log.count("could not save"), 1) << "one line for the whole streak";
-            EXPECT_EQ(rel::readStoreFile(save.path()).getString("SAVED_KEY_USER_NAME"), "小明") << "nothing got through";
+            EXPECT_EQ(rel::readStoreFile(save.path()).getString("SAVED_KEY_USER_NAME"), "小明")
+                << "nothing got through";
 
             eng::failStoreWrites(0);
             ASSERT_TRUE(game.play({"background", "foreground", "frames 10"}));
@@ -268,9 +277,10 @@ protected:
 
 TEST_F(SmallDisk, FilledWhileTheGameRunsItPlaysOnAndSavesOnceThereIsRoom) {
     TempDir logs;
-    rel::GameProcess game(TAPSTORY_BINARY,
-                          {"--headless", "--script", "-", "--assets", rel::kShippedAssets, "--save-dir", save_},
-                          logs / "stderr");
+    rel::GameProcess game(
+        TAPSTORY_BINARY,
+        {"--headless", "--script", "-", "--assets", rel::kShippedAssets, "--save-dir", save_},
+        logs / "stderr");
     game.send(kNamed + "dump\n");
     ASSERT_TRUE(game.readLine(30s));
     fill();
@@ -278,7 +288,8 @@ TEST_F(SmallDisk, FilledWhileTheGameRunsItPlaysOnAndSavesOnceThereIsRoom) {
     json dump = json::parse(game.send("frames 1\ndump\n") ? game.readLine(30s).value_or("null") : "null");
     for (int step = 0; step < 300 && dump.is_object(); ++step) {
         std::string script;
-        for (const auto& l : player.nextStep(dump)) script += l + "\n";
+        for (const auto& l : player.nextStep(dump))
+            script += l + "\n";
         game.send(script + "dump\n");
         dump = json::parse(game.readLine(30s).value_or("null"));
     }
@@ -295,9 +306,10 @@ TEST_F(SmallDisk, FullBeforeTheGameStartsItLoadsThePlayerAndSavesOnceThereIsRoom
     ASSERT_EQ(launch(save_, kNamed).status, 0);
     fill();
     TempDir logs;
-    rel::GameProcess game(TAPSTORY_BINARY,
-                          {"--headless", "--script", "-", "--assets", rel::kShippedAssets, "--save-dir", save_},
-                          logs / "stderr");
+    rel::GameProcess game(
+        TAPSTORY_BINARY,
+        {"--headless", "--script", "-", "--assets", rel::kShippedAssets, "--save-dir", save_},
+        logs / "stderr");
     game.send("frames 60\ndump\n");
     const json first = json::parse(game.readLine(30s).value_or("null"));
     ASSERT_TRUE(first.is_object()) << game.errors();
@@ -310,7 +322,7 @@ TEST_F(SmallDisk, FullBeforeTheGameStartsItLoadsThePlayerAndSavesOnceThereIsRoom
     const rel::StoreFileState saved = rel::readStoreFile(save_);
     EXPECT_EQ(saved.integrity, "ok");
     EXPECT_EQ(saved.getString("SAVED_KEY_USER_NAME"), "满了") << "what was played on a full disk is saved:\n"
-                                                               << game.errors();
+                                                              << game.errors();
 }
 
 } // namespace

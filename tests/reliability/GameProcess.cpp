@@ -2,14 +2,13 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <sstream>
 #include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -23,18 +22,21 @@ namespace {
 }();
 
 int msLeft(GameProcess::Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - GameProcess::Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - GameProcess::Clock::now());
     return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
 } // namespace
 
-GameProcess::GameProcess(const std::string& binary, const std::vector<std::string>& args, const std::string& errFile)
+GameProcess::GameProcess(const std::string& binary, const std::vector<std::string>& args,
+                         const std::string& errFile)
     : errFile_(errFile) {
     std::vector<std::string> all{binary};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
+    for (auto& a : all)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     int in[2], out[2];
@@ -48,7 +50,8 @@ GameProcess::GameProcess(const std::string& binary, const std::vector<std::strin
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&fa);
     close(in[0]);

@@ -2,11 +2,10 @@
 // The built game as a separate process: started with its standard input and output on pipes and
 // its standard error in a file, driven line by line, and stopped for good with SIGKILL at a
 // moment of the test's choosing (from another thread too, as a crash would come).
-#include <sys/types.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace rel {
@@ -29,7 +28,9 @@ public:
     void closeInput();
     // The next line of output, or nothing at the end of the output or when `deadline` passes.
     std::optional<std::string> readLine(Clock::time_point deadline);
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout) { return readLine(Clock::now() + timeout); }
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout) {
+        return readLine(Clock::now() + timeout);
+    }
 
     // SIGKILL. Safe from another thread while this one reads, until wait() has reaped the game.
     void kill();

@@ -2,21 +2,19 @@
 // the story's name entry and set directly, shown on the story and home screens; the clock set
 // back a day and on a year; a thousand taps in one frame; and the app sent to the background and
 // back in the middle of every fade between two screens.
+#include "../engine_services/test_support.h"
 #include "AutoPlayer.h"
 #include "HostileTexts.h"
 #include "PlayedGame.h"
-
-#include "../engine_services/test_support.h"
 #include "core/SceneManager.h"
 #include "data/PlayerData.h"
-#include "engine/engine.h"
 #include "engine/director.h"
+#include "engine/engine.h"
 #include "engine/store.h"
 #include "runner/StateDump.h"
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 #include <regex>
 
 namespace {
@@ -39,8 +37,8 @@ void openScreen(rel::PlayedGame& game, int id) {
 }
 
 void named(rel::PlayedGame& game, const std::string& user = "小明") {
-    ASSERT_TRUE(game.play({"set userName " + user, "set charaAName 小红", "set charaBName 小蓝", "set storyId 4",
-                           "set charaId 4"}));
+    ASSERT_TRUE(game.play({"set userName " + user, "set charaAName 小红", "set charaBName 小蓝",
+                           "set storyId 4", "set charaId 4"}));
 }
 
 struct NameCase {
@@ -86,7 +84,8 @@ TEST(HostileNames, TypedAtTheNameEntryAreKeptAsTypedAndShownByTheStoryAndHome) {
             std::string why;
             if (popup.is_object() && popup["edit"].is_object() && popup["edit"]["text"] == "") {
                 // The first name asked for is the hero's; the others get plain names.
-                ASSERT_TRUE(game.play({std::string("text ") + (asked ? "小红" : c.typed), "frames 1"}, &why)) << why;
+                ASSERT_TRUE(game.play({std::string("text ") + (asked ? "小红" : c.typed), "frames 1"}, &why))
+                    << why;
                 if (!asked) {
                     EXPECT_EQ(game.dump()["popup"]["edit"]["text"], c.kept) << "what the box keeps";
                 }
@@ -94,12 +93,14 @@ TEST(HostileNames, TypedAtTheNameEntryAreKeptAsTypedAndShownByTheStoryAndHome) {
             } else if (popup.is_object() && !popup["buttons"].empty()) {
                 const std::string button = popup["buttons"].back();
                 if (!confirmed && asked && popup.value("message", "").find(c.kept) != std::string::npos) {
-                    EXPECT_EQ(PlayerData::getInstance()->userName, c.kept) << "saved as kept, before it is confirmed";
+                    EXPECT_EQ(PlayerData::getInstance()->userName, c.kept)
+                        << "saved as kept, before it is confirmed";
                     confirmed = true;
                 }
                 ASSERT_TRUE(game.play({"press " + button}, &why)) << why;
             } else {
-                shownInStory = confirmed && d["scene"] == "StoryScene" && showsText(d, c.kept) && popup.is_null();
+                shownInStory =
+                    confirmed && d["scene"] == "StoryScene" && showsText(d, c.kept) && popup.is_null();
                 ASSERT_TRUE(game.play({"tap 320 500", "frames 8"}, &why)) << why;
             }
             game.play("frames 2");
@@ -135,7 +136,8 @@ TEST(HostileNames, SetDirectlyAreStoredExactlyAndShownWithoutHarm) {
                 EXPECT_TRUE(shown) << "the header shows the name";
             }
             rel::AutoPlayer player(5, {.disturbances = 0, .hostileNames = false});
-            for (int step = 0; step < 10; ++step) ASSERT_TRUE(game.play(player.nextStep(game.dump())));
+            for (int step = 0; step < 10; ++step)
+                ASSERT_TRUE(game.play(player.nextStep(game.dump())));
         }
         game.play({"background", "foreground", "frames 5"});
         EXPECT_EQ(eng::engine().store().getString("SAVED_KEY_USER_NAME"), name);
@@ -191,7 +193,8 @@ TEST(Clock, SetBackADayRecoveryStartsAgainFromNowAndNothingIsLost) {
     json d = game.dump();
     EXPECT_EQ(d["player"]["stamina"], 2) << "nothing lost";
     const double now = d["time"];
-    EXPECT_NEAR(d["player"]["lastStaminaChangeTime"].get<double>(), now, 1.0) << "the period starts again now";
+    EXPECT_NEAR(d["player"]["lastStaminaChangeTime"].get<double>(), now, 1.0)
+        << "the period starts again now";
     const Countdown c = countdown(d);
     EXPECT_TRUE(c.shown);
     EXPECT_EQ(c.minutes, 4) << d["screen"]["countdown"];
@@ -208,7 +211,8 @@ TEST(Clock, OnAYearRecoveryStopsAtTheMaximumAndStaminaAboveItIsKept) {
         SCOPED_TRACE(stamina);
         rel::PlayedGame game({TAPSTORY_ASSETS, "", 1, kStart});
         named(game);
-        game.play({fmt::format("set stamina {}", stamina), "set lastStaminaChangeTime " + fmt::format("{}", kStart)});
+        game.play({fmt::format("set stamina {}", stamina),
+                   "set lastStaminaChangeTime " + fmt::format("{}", kStart)});
         openScreen(game, SM::SCENE_MAIN);
         game.play({"clock +31536000", "frames 12"});
         const json d = game.dump();
@@ -225,7 +229,8 @@ TEST(Clock, JumpsDuringABattleSpawnNoMoreEnemiesThanTheFieldHolds) {
         named(game);
         openScreen(game, SM::SCENE_BATTLE);
         rel::AutoPlayer player(2, {.disturbances = 0});
-        for (int step = 0; step < 20; ++step) game.play(player.nextStep(game.dump()));
+        for (int step = 0; step < 20; ++step)
+            game.play(player.nextStep(game.dump()));
         game.play({jump, "frames 600"});
         const json d = game.dump();
         const int slots = d["player"]["enemyBornMaxCount"];
@@ -285,7 +290,8 @@ TEST(BackgroundDuringFades, EveryFadeBetweenTwoScreensEndsOnTheNewScreenAfterATr
             openScreen(game, from.id);
             SM::gotoScene(to.id, from.id);
             int length = 0;
-            for (game.play("frames 1"); game.fading() && length < 600; game.play("frames 1")) ++length;
+            for (game.play("frames 1"); game.fading() && length < 600; game.play("frames 1"))
+                ++length;
             for (const int framesIn : {0, length / 2, length}) {
                 SCOPED_TRACE(testing::Message() << from.name << " to " << to.name << ", away " << framesIn
                                                 << " frames into the fade");
@@ -293,8 +299,8 @@ TEST(BackgroundDuringFades, EveryFadeBetweenTwoScreensEndsOnTheNewScreenAfterATr
                 ASSERT_EQ(game.dump()["scene"], from.name);
                 game.settle();
                 SM::gotoScene(to.id, from.id);
-                ASSERT_TRUE(game.play({fmt::format("frames {}", framesIn), "background", "wait 30", "foreground",
-                                       "frames 1"}));
+                ASSERT_TRUE(game.play(
+                    {fmt::format("frames {}", framesIn), "background", "wait 30", "foreground", "frames 1"}));
                 ++trips;
                 EXPECT_EQ(game.dump()["scene"], to.name) << "the new screen is on";
                 game.settle();
@@ -302,7 +308,8 @@ TEST(BackgroundDuringFades, EveryFadeBetweenTwoScreensEndsOnTheNewScreenAfterATr
                 EXPECT_EQ(game.dump()["background"], false);
                 // And the screen answers: a few steps of play.
                 rel::AutoPlayer player(6, {.disturbances = 0, .maxFramesPerStep = 5, .longWaits = 0});
-                for (int step = 0; step < 3; ++step) ASSERT_TRUE(game.play(player.nextStep(game.dump())));
+                for (int step = 0; step < 3; ++step)
+                    ASSERT_TRUE(game.play(player.nextStep(game.dump())));
             }
         }
     }

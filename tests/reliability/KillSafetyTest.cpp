@@ -7,32 +7,30 @@
 // together, the experience target belongs to the character, the item bonuses match the flags
 // that grant them once, stamina is no more than was granted, and progress never goes back nor
 // jumps by more than one step. Every relaunch must open and load what the store holds.
+#include "../engine_services/test_support.h"
 #include "AutoPlayer.h"
 #include "GameProcess.h"
 #include "Knobs.h"
 #include "PlayedGame.h"
 #include "StoreFile.h"
-
-#include "../engine_services/test_support.h"
 #include "data/CSVLoader.h"
 #include "engine/store.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <filesystem>
-#include <functional>
+#include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <condition_variable>
+#include <functional>
+#include <gtest/gtest.h>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -58,7 +56,8 @@ struct Known {
         gameClear = p.value("gameClear", gameClear);
         reviewed = dump["store"].value("SAVED_KEY_REVIEWD", reviewed);
         peakStamina = std::max(peakStamina, p.value("stamina", 0));
-        for (const char* n : {"userName", "charaAName", "charaBName"}) names.insert(p.value(n, ""));
+        for (const char* n : {"userName", "charaAName", "charaBName"})
+            names.insert(p.value(n, ""));
         if (dump["popup"].is_object() && dump["popup"]["edit"].is_object())
             names.insert(dump["popup"]["edit"].value("text", ""));
         clock = dump.value("time", clock);
@@ -100,7 +99,8 @@ std::vector<std::string> tornSaves(const StoreFileState& s, const Known& before)
     const int items = 20 + (reviewed ? 10 : 0) + (clears >= 2 ? 5 : 0);
     expect(s.getInt("SAVED_KEY_ENEMY_BORN_MAX") == items,
            "enemy slots " + std::to_string(s.getInt("SAVED_KEY_ENEMY_BORN_MAX")) + " with review " +
-               std::to_string(reviewed) + " and " + std::to_string(clears) + " clears (a bonus lost or given twice)");
+               std::to_string(reviewed) + " and " + std::to_string(clears) +
+               " clears (a bonus lost or given twice)");
 
     const int stamina = s.getInt("SAVED_KEY_STAMINA");
     expect(stamina >= 0 && stamina <= std::max(s.getInt("SAVED_KEY_STAMINA_MAX"), before.peakStamina) + 1,
@@ -110,7 +110,8 @@ std::vector<std::string> tornSaves(const StoreFileState& s, const Known& before)
     for (const char* key : {"SAVED_KEY_USER_NAME", "SAVED_KEY_CHARA_A_NAME", "SAVED_KEY_CHARA_B_NAME"}) {
         const std::string name = s.getString(key);
         someNameMissing |= name.empty();
-        expect(before.names.count(name) == 1, std::string(key) + " \"" + name + "\" was never shown nor typed");
+        expect(before.names.count(name) == 1,
+               std::string(key) + " \"" + name + "\" was never shown nor typed");
     }
     // A new cycle, the launch's repairs and a fresh start (a name missing) are the only ways back.
     const bool restart = story == 0 && (before.storyId == 12 || someNameMissing || before.storyId == 0);
@@ -162,7 +163,9 @@ protected:
     double nextClock(int round) {
         return known_.clock + (round % 7 == 6 ? -86400.0 : std::uniform_int_distribution<int>(0, 900)(rng_));
     }
-    std::string logFile(int round, const char* kind) const { return logs_ / ("round" + std::to_string(round) + kind); }
+    std::string logFile(int round, const char* kind) const {
+        return logs_ / ("round" + std::to_string(round) + kind);
+    }
 
     // The launch's first dump: what it loaded must be what the store held.
     void checkLaunch(const json& first) {
@@ -170,7 +173,8 @@ protected:
             const std::pair<const char*, const char*> names[] = {{"userName", "SAVED_KEY_USER_NAME"},
                                                                  {"charaAName", "SAVED_KEY_CHARA_A_NAME"},
                                                                  {"charaBName", "SAVED_KEY_CHARA_B_NAME"}};
-            for (const auto& [field, key] : names) EXPECT_EQ(first["player"][field], last_.getString(key)) << field;
+            for (const auto& [field, key] : names)
+                EXPECT_EQ(first["player"][field], last_.getString(key)) << field;
             // A launch on the final chapter starts the new cycle: the story counts as cleared.
             EXPECT_EQ(first["player"]["gameClear"],
                       last_.getBool("SAVED_KEY_GAME_CLEAR") || last_.getInt("SAVED_KEY_STORY_ID") == 12);
@@ -192,17 +196,21 @@ protected:
             ASSERT_EQ(now.error, "");
             ASSERT_EQ(now.integrity, "ok");
         }
-        EXPECT_EQ(rel::damagedCopies(save_.path()), std::vector<std::string>{}) << "a kill never damages the store";
-        for (const std::string& why : tornSaves(now, known_)) ADD_FAILURE() << why << "\n" << errors;
+        EXPECT_EQ(rel::damagedCopies(save_.path()), std::vector<std::string>{})
+            << "a kill never damages the store";
+        for (const std::string& why : tornSaves(now, known_))
+            ADD_FAILURE() << why << "\n" << errors;
         if (now.exists) known_.learn(now);
         last_ = now;
     }
 
     void report(const char* how) {
         std::string seen;
-        for (const auto& s : scenes_) seen += " " + s;
+        for (const auto& s : scenes_)
+            seen += " " + s;
         std::cout << "[ kills    ] " << kills_ << " kills " << how << " after " << steps_
-                  << " steps of play; screens:" << seen << "; " << known_.clearTimes << " story cycles cleared\n";
+                  << " steps of play; screens:" << seen << "; " << known_.clearTimes
+                  << " story cycles cleared\n";
         EXPECT_EQ(kills_, rounds());
     }
 
@@ -233,7 +241,8 @@ TEST_F(KillSafety, TheBuiltGameKilledAfterARandomDelay) {
             const json dump = json::parse(*line);
             learn(dump);
             std::string script;
-            for (const std::string& l : player.nextStep(dump)) script += l + "\n";
+            for (const std::string& l : player.nextStep(dump))
+                script += l + "\n";
             if (!game.send(script + "dump\n")) break;
             line = game.readLine(30s);
         }
@@ -251,17 +260,18 @@ struct ChildRun {
     std::string save;
     double clock = 0;
     uint64_t seed = 0;
-    int steps = 0;       // steps of random play at most
+    int steps = 0;              // steps of random play at most
     bool untilProgress = false; // stop after the first step that saves progress
-    int killAt = 0;      // SIGKILL just before this file write of the store (0: never)
-    std::string dumps;   // the dump of the launch and after each step, a line each
-    std::string plan;    // a line per step: the writes before and after it, the values it changed
-    std::string errors;  // the game's standard error
+    int killAt = 0;             // SIGKILL just before this file write of the store (0: never)
+    std::string dumps;          // the dump of the launch and after each step, a line each
+    std::string plan;           // a line per step: the writes before and after it, the values it changed
+    std::string errors;         // the game's standard error
 };
 
 // Values whose saves the torn-save checks can see through: progress that must move whole.
-const char* const kProgressKeys[] = {"SAVED_KEY_CHARA_ID", "SAVED_KEY_STORY_ID", "SAVED_KEY_NEED_EXP",
-                                     "SAVED_KEY_CLEAR_TIMES", "SAVED_KEY_ENEMY_BORN_MAX", "SAVED_KEY_REVIEWD"};
+const char* const kProgressKeys[] = {"SAVED_KEY_CHARA_ID",       "SAVED_KEY_STORY_ID",
+                                     "SAVED_KEY_NEED_EXP",       "SAVED_KEY_CLEAR_TIMES",
+                                     "SAVED_KEY_ENEMY_BORN_MAX", "SAVED_KEY_REVIEWD"};
 
 [[noreturn]] void playInChild(const ChildRun& run) {
     const int err = open(run.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -317,8 +327,15 @@ TEST_F(KillSafety, TheGameKilledInTheMiddleOfItsSaves) {
     int aimed = 0;
     for (int round = 0; round < rounds() && !HasFatalFailure(); ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round << " of seed " << seed());
-        ChildRun run{save_.path(), nextClock(round), rng_(), 250, false, 0, logFile(round, ".dumps"),
-                     logFile(round, ".plan"), logFile(round, ".err")};
+        ChildRun run{save_.path(),
+                     nextClock(round),
+                     rng_(),
+                     250,
+                     false,
+                     0,
+                     logFile(round, ".dumps"),
+                     logFile(round, ".plan"),
+                     logFile(round, ".err")};
         // A first run on a copy of the save tells which steps save what, and with which writes;
         // the same play on the save itself is then killed inside one of them, preferably a save of
         // progress (a level-up, a chapter's end, a bonus), else of several values, else anywhere.
@@ -336,9 +353,10 @@ TEST_F(KillSafety, TheGameKilledInTheMiddleOfItsSaves) {
         for (Step s; plan >> s.before >> s.after >> s.changed >> s.progress;)
             if (s.after > s.before) steps.push_back(s);
         std::vector<Step> aims;
-        for (const auto& wanted : {std::function<bool(const Step&)>([](const Step& s) { return s.progress >= 2; }),
-                                   std::function<bool(const Step&)>([](const Step& s) { return s.changed >= 2; }),
-                                   std::function<bool(const Step&)>([](const Step&) { return true; })}) {
+        for (const auto& wanted :
+             {std::function<bool(const Step&)>([](const Step& s) { return s.progress >= 2; }),
+              std::function<bool(const Step&)>([](const Step& s) { return s.changed >= 2; }),
+              std::function<bool(const Step&)>([](const Step&) { return true; })}) {
             for (const Step& s : steps)
                 if (wanted(s)) aims.push_back(s);
             if (!aims.empty()) break;
@@ -349,21 +367,26 @@ TEST_F(KillSafety, TheGameKilledInTheMiddleOfItsSaves) {
         // Before one of its writes after the first, or just after its last one: so that some
         // rounds keep the save and the play goes on from there (a level-up, say) and the others
         // lose it whole.
-        run.killAt = std::uniform_int_distribution<int>(std::min(aim.before + 2, aim.after + 1), aim.after + 1)(rng_);
+        run.killAt =
+            std::uniform_int_distribution<int>(std::min(aim.before + 2, aim.after + 1), aim.after + 1)(rng_);
 
         const int status = runChild(run);
-        ASSERT_EQ(status, 128 + SIGKILL) << "write " << run.killAt << " never came: the play was not the same\n"
-                                         << rel::readBytes(run.errors);
+        ASSERT_EQ(status, 128 + SIGKILL)
+            << "write " << run.killAt << " never came: the play was not the same\n"
+            << rel::readBytes(run.errors);
         std::ifstream in(run.dumps);
         bool launch = true;
         for (std::string line; std::getline(in, line); launch = false) {
             const json dump = json::parse(line);
-            if (launch) checkLaunch(dump);
-            else learn(dump);
+            if (launch)
+                checkLaunch(dump);
+            else
+                learn(dump);
         }
         checkAfterKill(round, rel::readBytes(run.errors));
     }
-    std::cout << "[ kills    ] " << aimed << " of them inside a save of progress (a level-up, a chapter's end, a bonus)\n";
+    std::cout << "[ kills    ] " << aimed
+              << " of them inside a save of progress (a level-up, a chapter's end, a bonus)\n";
     report("in the middle of saves");
 }
 

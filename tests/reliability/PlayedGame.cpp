@@ -51,10 +51,13 @@ nlohmann::json PlayedGame::dump() {
     return nlohmann::json::parse(out.str());
 }
 
-bool PlayedGame::fading() { return game_->engine().director().isInTransition(); }
+bool PlayedGame::fading() {
+    return game_->engine().director().isInTransition();
+}
 
 void PlayedGame::settle() {
-    for (int i = 0; i < 600 && fading(); ++i) play("frames 1");
+    for (int i = 0; i < 600 && fading(); ++i)
+        play("frames 1");
 }
 
 void PlayedGame::open(int sceneId, int from) {

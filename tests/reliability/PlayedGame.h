@@ -3,9 +3,8 @@
 // script lines in, dumps out.
 #include "runner/Launch.h"
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -22,10 +21,10 @@ class PlayedGame {
 public:
     struct Options {
         std::string assets = TAPSTORY_ASSETS;
-        std::string saveDir;     // "" : a memory store
+        std::string saveDir; // "" : a memory store
         uint64_t seed = 1;
         double clock = 1767225600.0;
-        bool offscreen = false;  // draw every frame with the SDL backend (decoding every picture)
+        bool offscreen = false; // draw every frame with the SDL backend (decoding every picture)
     };
     explicit PlayedGame(const Options& options);
     ~PlayedGame();
@@ -35,7 +34,9 @@ public:
     bool ok() const { return game_ != nullptr; }
     // Runs script lines; false, with the runner's message in `error`, when one fails.
     bool play(const std::vector<std::string>& lines, std::string* error = nullptr);
-    bool play(const char* line, std::string* error = nullptr) { return play(std::vector<std::string>{line}, error); }
+    bool play(const char* line, std::string* error = nullptr) {
+        return play(std::vector<std::string>{line}, error);
+    }
     nlohmann::json dump();
     bool fading();
     // Runs frames until no fade is running (up to 10 s of them: a fade from the story takes 4).

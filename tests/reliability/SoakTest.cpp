@@ -3,26 +3,23 @@
 // from tools/soak/run). Under the sanitizers any memory or undefined-behaviour error ends it; on
 // top of that the log must hold no error, and memory must stay flat: the live heap and the
 // nodes on screen, sampled as it plays, may not climb from the first half to the second.
+#include "../engine_services/test_support.h"
 #include "AutoPlayer.h"
 #include "Knobs.h"
 #include "PlayedGame.h"
-
-#include "../engine_services/test_support.h"
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/node.h"
 
-#include <gtest/gtest.h>
-
-#include <malloc.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <malloc.h>
 #include <map>
 #include <set>
+#include <unistd.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -60,7 +57,8 @@ std::size_t residentBytes() {
 std::size_t nodesUnder(const eng::Node* node) {
     if (!node) return 0;
     std::size_t n = 1;
-    for (const auto& child : node->getChildren()) n += nodesUnder(child.get());
+    for (const auto& child : node->getChildren())
+        n += nodesUnder(child.get());
     return n;
 }
 
@@ -80,9 +78,11 @@ struct Sample {
     std::size_t heap, nodes;
 };
 
-std::size_t lowest(const std::vector<Sample>& s, std::size_t from, std::size_t to, std::size_t Sample::*what) {
+std::size_t lowest(const std::vector<Sample>& s, std::size_t from, std::size_t to,
+                   std::size_t Sample::*what) {
     std::size_t low = SIZE_MAX;
-    for (std::size_t i = from; i < to && i < s.size(); ++i) low = std::min(low, s[i].*what);
+    for (std::size_t i = from; i < to && i < s.size(); ++i)
+        low = std::min(low, s[i].*what);
     return low;
 }
 
@@ -114,7 +114,8 @@ TEST(Soak, RandomPlayForManyFramesStaysCleanAndFlat) {
         ++dumpsPerScene[scene];
         storyCycles = dump["player"].value("clearTimes", 0);
         if (frame >= nextSample) {
-            samples.push_back({frame, scene, liveHeapBytes(), nodesUnder(eng::engine().director().getRunningScene())});
+            samples.push_back(
+                {frame, scene, liveHeapBytes(), nodesUnder(eng::engine().director().getRunningScene())});
             nextSample = frame + std::max<int64_t>(frames / 400, 50);
         }
         std::string why;
@@ -135,19 +136,21 @@ TEST(Soak, RandomPlayForManyFramesStaysCleanAndFlat) {
     const std::size_t nodesEarly = lowest(samples, q, 2 * q, &Sample::nodes);
     const std::size_t nodesLate = lowest(samples, 3 * q, samples.size(), &Sample::nodes);
     std::size_t heapPeak = 0, nodesPeak = 0;
-    for (const Sample& s : samples) heapPeak = std::max(heapPeak, s.heap), nodesPeak = std::max(nodesPeak, s.nodes);
+    for (const Sample& s : samples)
+        heapPeak = std::max(heapPeak, s.heap), nodesPeak = std::max(nodesPeak, s.nodes);
     EXPECT_LE(heapLate, heapEarly + std::max<std::size_t>(heapEarly / 10, 1 << 20)) << "the heap climbs";
     EXPECT_LE(nodesLate, nodesEarly + 50) << "nodes pile up";
 
     std::string screens;
-    for (const auto& [name, n] : dumpsPerScene) screens += " " + name + " " + std::to_string(n);
+    for (const auto& [name, n] : dumpsPerScene)
+        screens += " " + name + " " + std::to_string(n);
     std::cout << "[ soak     ] " << frame << " frames, " << steps << " steps in " << static_cast<int>(seconds)
-              << " s; dumps per screen:" << screens << "; " << storyCycles << " story cycles; " << warningCount()
-              << " warnings, " << errorLines().size() << " errors\n"
-              << "[ soak     ] live heap lowest " << heapEarly / 1024 << " KiB (2nd quarter) -> " << heapLate / 1024
-              << " KiB (last quarter), peak " << heapPeak / 1024 << " KiB; nodes lowest " << nodesEarly << " -> "
-              << nodesLate << ", peak " << nodesPeak << "; resident " << rssAtStart / (1 << 20) << " -> "
-              << residentBytes() / (1 << 20) << " MiB\n";
+              << " s; dumps per screen:" << screens << "; " << storyCycles << " story cycles; "
+              << warningCount() << " warnings, " << errorLines().size() << " errors\n"
+              << "[ soak     ] live heap lowest " << heapEarly / 1024 << " KiB (2nd quarter) -> "
+              << heapLate / 1024 << " KiB (last quarter), peak " << heapPeak / 1024 << " KiB; nodes lowest "
+              << nodesEarly << " -> " << nodesLate << ", peak " << nodesPeak << "; resident "
+              << rssAtStart / (1 << 20) << " -> " << residentBytes() / (1 << 20) << " MiB\n";
 }
 
 } // namespace

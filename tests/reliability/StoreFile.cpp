@@ -2,11 +2,10 @@
 
 #include "../engine_services/test_support.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sqlite3.h>
 
 namespace rel {
 namespace fs = std::filesystem;
@@ -20,7 +19,9 @@ int StoreFileState::getInt(const std::string& key) const {
     return 0;
 }
 
-bool StoreFileState::getBool(const std::string& key) const { return getInt(key) != 0; }
+bool StoreFileState::getBool(const std::string& key) const {
+    return getInt(key) != 0;
+}
 
 std::string StoreFileState::getString(const std::string& key) const {
     auto it = values.find(key);
@@ -42,7 +43,8 @@ StoreFileState readStoreFile(const std::string& folder) {
         if (fs::exists(from, ec)) fs::copy_file(from, copy / ("tapstory.db" + std::string(suffix)), ec);
     }
     sqlite3* handle = nullptr;
-    if (sqlite3_open_v2((copy / "tapstory.db").c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2((copy / "tapstory.db").c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
         state.error = handle ? sqlite3_errmsg(handle) : "cannot open";
         sqlite3_close(handle);
         return state;
@@ -59,23 +61,33 @@ StoreFileState readStoreFile(const std::string& folder) {
     sqlite3_finalize(st);
     // A file killed before its first commit holds no table yet: nothing was saved, nothing lost.
     bool hasTable = false;
-    if (sqlite3_prepare_v2(handle, "SELECT 1 FROM sqlite_master WHERE name = 'store'", -1, &st, nullptr) == SQLITE_OK)
+    if (sqlite3_prepare_v2(handle, "SELECT 1 FROM sqlite_master WHERE name = 'store'", -1, &st, nullptr) ==
+        SQLITE_OK)
         hasTable = sqlite3_step(st) == SQLITE_ROW;
     sqlite3_finalize(st);
     st = nullptr;
-    if (hasTable && sqlite3_prepare_v2(handle, "SELECT key, type, value FROM store", -1, &st, nullptr) == SQLITE_OK) {
+    if (hasTable &&
+        sqlite3_prepare_v2(handle, "SELECT key, type, value FROM store", -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             switch (sqlite3_column_int(st, 1)) { // the store's own type codes
-            case 0: state.values[key] = static_cast<int32_t>(sqlite3_column_int(st, 2)); break;
-            case 1: state.values[key] = sqlite3_column_double(st, 2); break;
-            case 2: state.values[key] = sqlite3_column_int(st, 2) != 0; break;
+            case 0:
+                state.values[key] = static_cast<int32_t>(sqlite3_column_int(st, 2));
+                break;
+            case 1:
+                state.values[key] = sqlite3_column_double(st, 2);
+                break;
+            case 2:
+                state.values[key] = sqlite3_column_int(st, 2) != 0;
+                break;
             case 3: {
                 auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-                state.values[key] = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
+                state.values[key] =
+                    std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
     } else if (hasTable && state.error.empty()) {

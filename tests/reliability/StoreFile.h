@@ -12,11 +12,11 @@ namespace rel {
 
 struct StoreFileState {
     bool exists = false;
-    std::string integrity;                     // what PRAGMA integrity_check says ("ok")
-    std::string error;                         // when the file could not be opened or read
+    std::string integrity; // what PRAGMA integrity_check says ("ok")
+    std::string error;     // when the file could not be opened or read
     std::map<std::string, eng::StoreValue> values;
 
-    int getInt(const std::string& key) const;  // 0 when missing or not a number
+    int getInt(const std::string& key) const; // 0 when missing or not a number
     bool getBool(const std::string& key) const;
     std::string getString(const std::string& key) const;
     bool has(const std::string& key) const { return values.count(key) != 0; }
