@@ -143,11 +143,18 @@ TEST(DamagedStore, AJournalOfNoiseIsIgnoredAndTheSaveOpens) {
     EXPECT_EQ(rel::readStoreFile(folder.path()).integrity, "ok");
 }
 
-// The setpriv command that runs a program as nobody, or nothing when this user cannot switch.
+// The setpriv command that runs a program as nobody, or nothing when this user cannot switch
+// (not root, no setpriv, or a container that refuses the switch).
 std::vector<std::string> asNobody() {
     if (geteuid() != 0) return {};
-    for (const char* p : {"/usr/bin/setpriv", "/bin/setpriv"})
-        if (access(p, X_OK) == 0) return {p, "--reuid=65534", "--regid=65534", "--clear-groups"};
+    for (const char* p : {"/usr/bin/setpriv", "/bin/setpriv"}) {
+        std::vector<std::string> prefix = {p, "--reuid=65534", "--regid=65534", "--clear-groups"};
+        TempDir logs;
+        std::vector<std::string> probe(prefix.begin() + 1, prefix.end());
+        probe.push_back("/bin/true");
+        rel::GameProcess switched(p, probe, logs / "stderr");
+        if (switched.started() && switched.wait() == 0) return prefix;
+    }
     return {};
 }
 
@@ -158,7 +165,7 @@ protected:
     void SetUp() override {
         prefix_ = asNobody();
         if (geteuid() == 0 && prefix_.empty())
-            GTEST_SKIP() << "running as root without setpriv: root writes anywhere";
+            GTEST_SKIP() << "running as root and cannot switch to nobody (setpriv): root writes anywhere";
         ASSERT_EQ(launch(folder_, kNamed).status, 0);
         before_ = rel::readBytes(file_);
         fs::permissions(base_.path(), fs::perms(0755)); // the user switched to must reach the folder
