@@ -8,6 +8,7 @@
 #include "data/Seconds.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ bool AppMain::applicationDidFinishLaunching() {
     SceneManager::initFullBanner();
     repairStory();
 
-    if (isFreshStart())
+    if (isFreshStart() || owesClearBonus())
         SceneManager::gotoScene(SceneManager::SCENE_STORY, SceneManager::SCENE_TOP);
     else
         SceneManager::gotoScene(SceneManager::SCENE_MAIN, SceneManager::SCENE_TOP);
@@ -51,7 +52,10 @@ void AppMain::repairStory() {
         p->exp = 0;
         p->battleLv = 1;
         p->gameClear = true;
+        // The new cycle's opening chapter grants the clear bonus; until it has, it is owed.
+        eng::StoreGroup group(eng::engine().store());
         PlayerData::save();
+        AppData::setBool(SAVED_KEY_CLEAR_BONUS_OWED, true);
     }
     if (p->storyId == 10) {
         p->storyId = 11;
@@ -74,6 +78,16 @@ bool AppMain::isFreshStart() {
     p->enemyBornMaxCount = 20;
     p->clearTimes = 0;
     PlayerData::save();
+    return true;
+}
+
+bool AppMain::owesClearBonus() {
+    // The app was closed between the end of a cycle and the end of the new cycle's opening
+    // chapter: that chapter is played again, or the cycle's clear bonus would never come.
+    const PlayerData* p = PlayerData::getInstance();
+    if (!AppData::getBool(SAVED_KEY_CLEAR_BONUS_OWED)) return false;
+    if (p->storyId != 0 || !p->gameClear) return false;
+    eng::log::info("the clear bonus of the last cycle is still owed: the opening chapter again");
     return true;
 }
 

@@ -16,6 +16,9 @@ public:
     static void repairStory();
     // True when a name is missing: the progress is reset and the story screen opens.
     static bool isFreshStart();
+    // True when a cycle ended but the app closed before the new cycle's opening chapter granted
+    // its clear bonus: the story screen opens on that chapter again.
+    static bool owesClearBonus();
 
     static constexpr const char* CANCEL_NOTIFICATIONS = "cancelLocalNotification";
     static constexpr const char* SCHEDULE_NOTIFICATION = "onLocalNotification";

@@ -48,6 +48,9 @@ inline constexpr const char* SAVED_KEY_CURRENT_BGM = "SAVED_KEY_CURRENT_BGM";
 inline constexpr const char* SAVED_KEY_BATTLE_WIN = "SAVED_KEY_BATTLE_WIN";
 inline constexpr const char* SAVED_KEY_STORY_BONUS = "SAVED_KEY_STORY_BONUS";
 inline constexpr const char* SAVED_KEY_REVIEWD = "SAVED_KEY_REVIEWD";
+// Set when a cycle of the story ends, cleared when the new cycle's opening chapter grants its
+// clear bonus: a launch in between goes back to that chapter, so the bonus is never lost.
+inline constexpr const char* SAVED_KEY_CLEAR_BONUS_OWED = "SAVED_KEY_CLEAR_BONUS_OWED";
 // Indexed prefixes: "SAVED_KEY_TUTORIAL3", "SAVED_KEY_COMMENTS120".
 inline constexpr const char* SAVED_KEY_TUTORIAL = "SAVED_KEY_TUTORIAL";
 inline constexpr const char* SAVED_KEY_COMMENTS = "SAVED_KEY_COMMENTS";
@@ -100,6 +103,7 @@ inline constexpr SavedKeyInfo SAVED_KEY_CATALOGUE[] = {
     {SAVED_KEY_CURRENT_BGM, SavedType::String},
     {SAVED_KEY_BATTLE_WIN, SavedType::Int},
     {SAVED_KEY_STORY_BONUS, SavedType::Bool},
+    {SAVED_KEY_CLEAR_BONUS_OWED, SavedType::Bool},
     {SAVED_KEY_REVIEWD, SavedType::Bool},
 };
 

@@ -857,7 +857,8 @@ def new_cycle(p, clears):
     check(p.screen["chapter"] == 0, f"the new cycle opens chapter {p.screen['chapter']}")
     reset = {"SAVED_KEY_STORY_ID": 0, "SAVED_KEY_CHARA_ID": 0, "SAVED_KEY_NEED_EXP": 20, "SAVED_KEY_EXP": 0,
              "SAVED_KEY_GAME_CLEAR": True}
-    wrong = {k: p.store[k] for k, v in reset.items() if p.store[k] != v}
+    reset["SAVED_KEY_CLEAR_BONUS_OWED"] = True
+    wrong = {k: p.store.get(k) for k, v in reset.items() if p.store.get(k) != v}
     check(not wrong, f"the end of chapter 12 did not start a new cycle: {wrong}")
     born, clear_times = p.player["enemyBornMaxCount"], p.player["clearTimes"]
     asked, endings = read_chapter(p, 0, names=NAMES)
@@ -874,7 +875,8 @@ def new_cycle(p, clears):
     p.settle()
     check(p.d["scene"] == "MainScene" and p.store["SAVED_KEY_AGO_SCENE"] == 5, "OK does not lead home")
     check(p.player["clearTimes"] == clear_times + 1 and p.store["SAVED_KEY_CLEAR_TIMES"] == clear_times + 1
-          and p.store["SAVED_KEY_ENEMY_BORN_MAX"] == born, f"the bonus is not stored: {p.player}")
+          and p.store["SAVED_KEY_ENEMY_BORN_MAX"] == born and p.store["SAVED_KEY_CLEAR_BONUS_OWED"] is False,
+          f"the bonus is not stored: {p.player}")
     check(p.player["gameClear"] and clears == p.player["clearTimes"], "the clears")
     say(f"new cycle {clears + 1}: names asked {asked}; bonus \"{bonus['title']}\"; clearTimes "
         f"{p.player['clearTimes']}, {born} enemies")
@@ -912,15 +914,15 @@ def killed_in_chapter(q, chapter, changes):
 
 
 def launched_after_chapter_12(q, before):
-    """A save killed in chapter 12 launches into the new cycle, at home."""
+    """A save killed in chapter 12 launches into the new cycle's opening chapter, which still owes
+    the cycle's clear bonus."""
     repaired = {"SAVED_KEY_STORY_ID": 0, "SAVED_KEY_CHARA_ID": 0, "SAVED_KEY_NEED_EXP": 20, "SAVED_KEY_EXP": 0,
-                "SAVED_KEY_BATTLE_LV": 1, "SAVED_KEY_GAME_CLEAR": True}
+                "SAVED_KEY_BATTLE_LV": 1, "SAVED_KEY_GAME_CLEAR": True, "SAVED_KEY_CLEAR_BONUS_OWED": True}
     wrong = {k: (v, q.store.get(k)) for k, v in dict(before, **repaired).items()
              if k not in VOLATILE and not k.startswith("SAVED_KEY_COMMENTS") and q.store.get(k) != v}
-    check(q.d["scene"] == "MainScene" and not wrong, f"the launch after chapter 12: {q.d['scene']}, {wrong}")
-    # What this leaves out: the new cycle's opening chapter, and with it the clear bonus.
-    say(f"killed in chapter 12: the next launch opens home in the new cycle, clearTimes stays "
-        f"{q.player['clearTimes']} (the opening chapter and its clear bonus are not played)")
+    check(q.d["scene"] == "StoryScene" and not wrong, f"the launch after chapter 12: {q.d['scene']}, {wrong}")
+    new_cycle(q, clears=q.player["clearTimes"] + 1)
+    say("killed in chapter 12: the next launch opens the new cycle's opening chapter, and its clear bonus comes")
 
 
 def cycle_two(p):
@@ -1006,7 +1008,7 @@ def final_checks(p):
         "SAVED_KEY_STORY_ID": 0, "SAVED_KEY_CHARA_ID": 0, "SAVED_KEY_GAME_CLEAR": True, "SAVED_KEY_CLEAR_TIMES": 2,
         "SAVED_KEY_NEED_EXP": 20, "SAVED_KEY_EXP": 0, "SAVED_KEY_BATTLE_LV": 1, "SAVED_KEY_BATTLE_LOSE_TIMES": 0,
         # 20 at first, 10 for the review, 5 for the second clear's bonus
-        "SAVED_KEY_ENEMY_BORN_MAX": 35, "SAVED_KEY_REVIEWD": True,
+        "SAVED_KEY_ENEMY_BORN_MAX": 35, "SAVED_KEY_REVIEWD": True, "SAVED_KEY_CLEAR_BONUS_OWED": False,
         "SAVED_KEY_SOUND_BGM": 1, "SAVED_KEY_SOUND_SE": 1, "SAVED_KEY_STAMINA_MAX": 5, "SAVED_KEY_POWER": 5,
         "SAVED_KEY_TO_EVOLVE": -1, "SAVED_KEY_EVOLVE_STEP": 0, "SAVED_KEY_TRAINING_LV_MAX": 1,
         "SAVED_KEY_EXP_TRAINING": 0, "SAVED_KEY_NEED_EXP_TRAINING": 50, "SAVED_KEY_SELECTED_GALLERY_IDs": 0,

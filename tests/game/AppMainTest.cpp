@@ -100,11 +100,38 @@ TEST_F(AppMainTest, LaunchRepairsTheLastTwoStories) {
         store().setInt(SAVED_KEY_EXP, c.stored.exp);
         store().setInt(SAVED_KEY_BATTLE_LV, c.stored.battleLv);
         store().setBool(SAVED_KEY_GAME_CLEAR, c.stored.gameClear);
+        store().setBool(SAVED_KEY_CLEAR_BONUS_OWED, false);
         launch();
         EXPECT_EQ(progressOf(*PlayerData::getInstance()), c.expected) << "from " << c.stored;
-        EXPECT_EQ(screenName(), "MainScene");
+        // A new cycle still owes its clear bonus: its opening chapter is played first.
+        const bool newCycle = c.stored.storyId == 12;
+        EXPECT_EQ(screenName(), newCycle ? "StoryScene" : "MainScene") << "from " << c.stored;
+        EXPECT_EQ(store().getBool(SAVED_KEY_CLEAR_BONUS_OWED), newCycle) << "from " << c.stored;
         restart();
         EXPECT_EQ(progressOf(*PlayerData::getInstance()), c.expected) << "stored, from " << c.stored;
+        restart();
+    }
+}
+
+TEST_F(AppMainTest, AnOwedClearBonusOpensTheOpeningChapterOnlyWhileItCanStillBeGranted) {
+    struct Case {
+        bool owed;
+        int storyId;
+        bool gameClear;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {true, 0, true, "StoryScene"},
+        {false, 0, true, "MainScene"}, // granted already: home as always
+        {true, 3, true, "MainScene"},  // a chapter on: the opening chapter is behind
+        {true, 0, false, "MainScene"},
+    };
+    for (const Case& c : cases) {
+        storeProgress(c.storyId, c.storyId);
+        store().setBool(SAVED_KEY_GAME_CLEAR, c.gameClear);
+        store().setBool(SAVED_KEY_CLEAR_BONUS_OWED, c.owed);
+        launch();
+        EXPECT_EQ(screenName(), c.screen) << "owed " << c.owed << " story " << c.storyId << " clear " << c.gameClear;
         restart();
     }
 }

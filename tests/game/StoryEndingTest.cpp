@@ -78,6 +78,8 @@ TEST_F(StoryEndingTest, EachChapterEndLeadsToItsScreen) {
 TEST_F(StoryEndingTest, TheNewCycleOpensTheStoryAgainWithTheOpeningChapter) {
     progress(12, 12, 0);
     readChapter(12);
+    EXPECT_TRUE(store().getBool(SAVED_KEY_CLEAR_BONUS_OWED)) << "saved with the new cycle";
+    EXPECT_EQ(store().getInt(SAVED_KEY_STORY_ID), 0);
     frames(4 * 60 + 1);
     auto* next = dynamic_cast<StoryScene*>(Base::screenOf(director().getRunningScene()));
     ASSERT_NE(next, nullptr);
@@ -215,6 +217,7 @@ TEST_F(StoryEndingTest, TheClearBonusOverThreeCycles) {
     player().enemyBornMaxCount = 20;
     for (const BonusCase& c : cycles) {
         SCOPED_TRACE(testing::Message() << "cycle with clearTimes " << c.clearTimesAfter);
+        store().setBool(SAVED_KEY_CLEAR_BONUS_OWED, true);
         progress(0, 0, 9);
         AppData::setInt(SAVED_KEY_NOW_SCENE, 0);
         StoryScene* s = readChapter(0);
@@ -226,6 +229,7 @@ TEST_F(StoryEndingTest, TheClearBonusOverThreeCycles) {
         EXPECT_EQ(store().getInt(SAVED_KEY_CLEAR_TIMES), c.clearTimesAfter);
         EXPECT_EQ(store().getInt(SAVED_KEY_ENEMY_BORN_MAX), c.enemiesAfter);
         EXPECT_EQ(store().getInt(SAVED_KEY_EXP), 0);
+        EXPECT_FALSE(store().getBool(SAVED_KEY_CLEAR_BONUS_OWED)) << "paid with the bonus";
         EXPECT_EQ(nowScene(), 0) << "the popup waits for its OK";
 
         tapPopup(s, Base::POPUP_POSITIVE_TAG);

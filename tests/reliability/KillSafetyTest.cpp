@@ -120,6 +120,8 @@ std::vector<std::string> tornSaves(const StoreFileState& s, const Known& before)
     expect(clears == before.clearTimes || clears == before.clearTimes + 1 || (someNameMissing && clears == 0),
            std::to_string(clears) + " clears after " + std::to_string(before.clearTimes));
     expect(!before.gameClear || s.getBool("SAVED_KEY_GAME_CLEAR"), "the cleared story was forgotten");
+    expect(!s.getBool("SAVED_KEY_CLEAR_BONUS_OWED") || (story == 0 && s.getBool("SAVED_KEY_GAME_CLEAR")),
+           "a clear bonus owed in chapter " + std::to_string(story));
     expect(!before.reviewed || reviewed, "the review flag was lost");
     return bad;
 }
