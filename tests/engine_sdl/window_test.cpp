@@ -1,10 +1,13 @@
 // The window mode: a real SDL window (X11 when there is a display, else SDL's own offscreen video
 // driver), the design shown whole with bars, the life cycle, and a clear refusal without display.
 #include "engine/label.h"
+#include "engine/widgets.h"
 #include "offscreen_fixture.h"
 
 #include <SDL.h>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -127,6 +130,47 @@ TEST_F(Window, ShowsTheWholeDesignWithBars) {
         << pic->at(w / 2 - 10, h - 3); // lower-left quarter
     EXPECT_TRUE(near(pic->at(w / 2 + 10, h - 3), red, 2)) << pic->at(w / 2 + 10, h - 3);
     if (const char* dir = std::getenv("TAPSTORY_KEEP_PNG")) savePng(std::string(dir) + "/window.png");
+}
+
+TEST_F(Window, NineSlicesMeetWithoutSeamsAtAnyScale) {
+    // An opaque white picture stretched by nine slices to edges that fall between pixels at every
+    // one of these window sizes: no pixel of the red below may show inside it.
+    const auto folder = std::filesystem::temp_directory_path() / ("tapstory-seams-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(writePng(Picture::make(30, 30, [](int, int) { return Color4B{255, 255, 255, 255}; }),
+                         (folder / "white.png").string()));
+    for (int height : {500, 761, 1003}) {
+        SCOPED_TRACE(height);
+        SdlOptions o;
+        o.assets = TAPSTORY_ASSETS;
+        o.searchPaths = {folder.string()};
+        o.width = height * 640 / 1136;
+        o.height = height;
+        o.audio = false;
+        SdlError error;
+        engine_ = makeSdlEngine(o, &error);
+        ASSERT_TRUE(engine_) << error.message;
+        auto scene = Scene::create();
+        scene->addChild(LayerColor::create({200, 40, 40, 255}));
+        auto box = Scale9Sprite::create("white.png", 7.3f, 9.1f, 6.7f, 8.9f);
+        box->setContentSize({480.7f, 210.3f});
+        box->setPosition(320.37f, 400.61f);
+        scene->addChild(box);
+        engine_->director().runWithScene(scene);
+        EXPECT_EQ(runWindow(*engine_, RunOptions{false, 3, {}}), 0);
+        auto pic = captureFrame();
+        ASSERT_TRUE(pic);
+        const Letterbox fit = Letterbox::fit(pic->width, pic->height);
+        // The box less a pixel all round (its outer edges may blend with the red).
+        const Vec2 topLeft = fit.toPixels({80.1f + 2, 505.8f - 2}), bottomRight = fit.toPixels({560.6f - 2, 295.5f + 2});
+        int red = 0;
+        for (int y = int(topLeft.y); y <= int(bottomRight.y); ++y)
+            for (int x = int(topLeft.x); x <= int(bottomRight.x); ++x)
+                red += !near(pic->at(x, y), {255, 255, 255, 255}, 8);
+        EXPECT_EQ(red, 0) << "pixels of the red below showing through the box";
+        engine_.reset();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Window, FirstOpenFitsTheDisplaysUsableHeight) {

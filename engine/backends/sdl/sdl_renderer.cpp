@@ -90,6 +90,20 @@ bool snapOneToOne(SDL_Vertex* q, const int corners[4], int texW, int texH) {
     return true;
 }
 
+// Moves a stretched rectangle's edges to the nearest pixel edges. SDL's software renderer copies
+// such a rectangle with its position and its size each cut to whole pixels, so that neighbours
+// (the slices of a nine-slice picture) can leave a column of what is below between them; rounded
+// edges are shared by both neighbours and meet exactly.
+void snapEdges(SDL_Vertex* q, const int corners[4]) {
+    SDL_Vertex &tl = q[corners[0]], &tr = q[corners[1]], &br = q[corners[2]], &bl = q[corners[3]];
+    const float x0 = std::round(tl.position.x), x1 = std::round(tr.position.x);
+    const float y0 = std::round(tl.position.y), y1 = std::round(bl.position.y);
+    tl.position = {x0, y0};
+    tr.position = {x1, y0};
+    br.position = {x1, y1};
+    bl.position = {x0, y1};
+}
+
 // The texture coordinate of texel edge `texel` of `size`, as a float whose product with the size
 // is at least the edge (up) or at most it: SDL truncates that product to find the texel rows and
 // columns of a rectangle it copies, and must find exactly these.
@@ -132,12 +146,6 @@ bool trimToInk(SDL_Vertex* q, const int corners[4], const SDL_Rect& ink, int tex
 }
 
 } // namespace
-
-SdlRenderer::SdlRenderer(SDL_Renderer* r, bool window, SDL_Surface* surface)
-    : renderer_(r), window_(window), surface_(surface) {
-    SDL_RendererInfo info{};
-    software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
 
 SdlRenderer::~SdlRenderer() {
     if (target_) SDL_DestroyTexture(target_);
@@ -223,8 +231,9 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
     if (own && !canRasterise(surface_, own)) own = nullptr;
     bool whiten = false; // drawn from a copy tinted in the vertices' colour
     SDL_Texture* tintedCopy = nullptr;
-    // (A hardware renderer modulates for nothing: no copies, which cost memory.)
-    if (software_ && t && !(v[0].color.r == 255 && v[0].color.g == 255 && v[0].color.b == 255)) {
+    // Offscreen only: a window keeps its memory (a page's copies cost 4 MB each), and a GPU
+    // renderer modulates for nothing.
+    if (surface_ && t && !(v[0].color.r == 255 && v[0].color.g == 255 && v[0].color.b == 255)) {
         const Color4B c = v[0].color;
         bool one = true;
         for (int i = 1; i < count && one; ++i)
@@ -307,6 +316,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
         }
         useBatch(sdlTexture, mode);
         if (rectangle) {
+            if (!oneToOne) snapEdges(q, corners);
             const int base = static_cast<int>(batch_.size());
             for (int k = 0; k < 4; ++k)
                 batch_.push_back(q[corners[k]]);

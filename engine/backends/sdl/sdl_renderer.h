@@ -19,7 +19,8 @@ namespace eng::sdl {
 class SdlRenderer : public Renderer {
 public:
     // `surface`: the offscreen frame that `r` draws into (null for a window).
-    SdlRenderer(SDL_Renderer* r, bool window, SDL_Surface* surface = nullptr);
+    SdlRenderer(SDL_Renderer* r, bool window, SDL_Surface* surface = nullptr)
+        : renderer_(r), window_(window), surface_(surface) {}
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -53,7 +54,6 @@ private:
     bool prepareTarget();
     SDL_Renderer* renderer_;
     bool window_;
-    bool software_; // SDL's software renderer: colour modulation is slow, tinted copies pay
     SDL_Surface* surface_;          // offscreen frame, or null
     SDL_Texture* target_ = nullptr; // window frames; null: drawn straight to the output
     SDL_Rect clip_{};               // the design area in pixels
