@@ -99,8 +99,20 @@ void PageView::applyOffset() {
     const float w = getContentSize().width;
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         const float left = offset_ + w * static_cast<float>(i);
-        pages_[i]->setVisible(left < w && left + w > 0);
+        const bool shown = left < w && left + w > 0;
+        if (shown == pages_[i]->isVisible()) continue;
+        pages_[i]->setVisible(shown);
+        if (pageShown_) pageShown_(static_cast<int>(i), shown);
     }
+}
+
+void PageView::setPageShownListener(std::function<void(int index, bool shown)> cb) {
+    pageShown_ = std::move(cb);
+    if (!pageShown_) return;
+    // Copied: the listener may build or empty pages, never add or remove them.
+    const std::vector<Layout*> pages = pages_;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        pageShown_(static_cast<int>(i), pages[i]->isVisible());
 }
 
 void PageView::update(float dt) {

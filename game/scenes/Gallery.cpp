@@ -143,8 +143,11 @@ void Gallery::setUpUi() {
     pages->setContentSize({w, h});
     pages->setTouchEnabled(true);
     pages->setCustomScrollThreshold(kScrollThreshold);
-    for (int i = 0; i < PAGE_COUNT; ++i) pages->insertPage(makePage(i), i);
+    for (int i = 0; i < PAGE_COUNT; ++i) pages->insertPage(eng::ui::Layout::create(), i);
+    // Each page holds a room and a figure of some 3 MB each: only the pages in view hold theirs
+    // (those left go to the picture cache, which keeps the most recent within its bound).
     pageView = pages;
+    pages->setPageShownListener([this](int page, bool shown) { showPage(page, shown); });
     addChild(pages, kPageViewZ);
 
     auto viewStory = eng::MenuItemImage::create("Images/bg_gallery_btn.png", "Images/bg_gallery_btn_active.png",
@@ -187,28 +190,36 @@ void Gallery::setUpUi() {
     close->setPosition(w / 2, kCloseY);
 }
 
-eng::Ptr<eng::ui::Layout> Gallery::makePage(int page) const {
+void Gallery::showPage(int page, bool shown) {
+    auto pages = pageView.lock();
+    eng::ui::Layout* layout = pages ? pages->getPage(page) : nullptr;
+    if (!layout) return;
+    if (!shown)
+        layout->removeAllChildren();
+    else if (layout->getChildren().empty())
+        fillPage(*layout, page);
+}
+
+void Gallery::fillPage(eng::ui::Layout& layout, int page) const {
     const float w = visibleSize.width;
-    auto layout = eng::ui::Layout::create();
 
     auto room = eng::Sprite::create(roomPicture(page));
     room->setAnchorPoint({0, 0});
     room->setPosition(0, 0);
-    layout->addChild(room, kRoomZ);
+    layout.addChild(room, kRoomZ);
 
     const bool black = isSilhouette(page);
-    layout->addChild(figurePicture(bodyPicture(page), w / 2, black), kBodyZ);
+    layout.addChild(figurePicture(bodyPicture(page), w / 2, black), kBodyZ);
     if (page >= kFirstFacePage && page <= kLastFacePage)
-        layout->addChild(figurePicture("Images/chara/img_face_6.png", w / 2, black), kFaceZ);
+        layout.addChild(figurePicture("Images/chara/img_face_6.png", w / 2, black), kFaceZ);
 
     if (page >= kFirstAlpacaPage && page <= kLastAlpacaPage) {
         auto alpaca = eng::Sprite::create("Images/img_alpaca.png");
         alpaca->setScale(kAlpacaScale);
         alpaca->setPosition(page <= kLastNearAlpacaPage ? kAlpacaNear : kAlpacaFar);
         if (isAlpacaSilhouette(page)) alpaca->setColor(kSilhouette);
-        layout->addChild(alpaca, kAlpacaZ);
+        layout.addChild(alpaca, kAlpacaZ);
     }
-    return layout;
 }
 
 void Gallery::turnTo(int page) {

@@ -45,7 +45,9 @@ public:
 
 private:
     void setUpUi();
-    eng::Ptr<eng::ui::Layout> makePage(int page) const;
+    // A page's pictures, built as it comes into view and let go as it leaves.
+    void showPage(int page, bool shown);
+    void fillPage(eng::ui::Layout& layout, int page) const;
     // Turns to `page` (kept within the pages) and shows or hides the arrows at the ends.
     void turnTo(int page);
     void removeSparkleListener();

@@ -135,6 +135,20 @@ TEST_F(PageViewTest, ScrollToPageSetsTheIndexAtOnceAndSlidesThere) {
     EXPECT_EQ(turns, (std::vector<int>{2}));
 }
 
+TEST_F(PageViewTest, TheShownListenerHearsEachPageComeIntoViewAndLeave) {
+    std::vector<std::pair<int, bool>> heard;
+    view->setPageShownListener([&](int page, bool shown) { heard.emplace_back(page, shown); });
+    using Heard = std::vector<std::pair<int, bool>>;
+    EXPECT_EQ(heard, (Heard{{0, true}, {1, false}, {2, false}})) << "every page once when set";
+    heard.clear();
+    view->scrollToPage(2); // slides past page 1
+    frames(30);
+    EXPECT_EQ(heard, (Heard{{1, true}, {0, false}, {2, true}, {1, false}}));
+    heard.clear();
+    view->setCurrentPageIndex(2);
+    EXPECT_TRUE(heard.empty()) << "nothing changed";
+}
+
 TEST_F(PageViewTest, WithTouchDisabledSwipesAreIgnoredButPageWidgetsWork) {
     view->setTouchEnabled(false);
     swipe(-300);

@@ -24,8 +24,10 @@ protected:
     eng::ui::PageView* pages(Gallery* g) { return g->pageView.lock().get(); }
     eng::ui::Button* next(Gallery* g) { return g->nextButton.lock().get(); }
     eng::ui::Button* prev(Gallery* g) { return g->prevButton.lock().get(); }
-    // The picture of page `page` at local z `z` (room 3, body 4, face 5, alpaca 6), or null.
+    // The picture of page `page` at local z `z` (room 3, body 4, face 5, alpaca 6), or null. The
+    // page is brought into view first: only pages in view hold their pictures.
     eng::Sprite* picture(Gallery* g, int page, int z) {
+        if (!pages(g)->getPage(page)->isVisible()) pages(g)->setCurrentPageIndex(page);
         for (const auto& c : pages(g)->getPage(page)->getChildren())
             if (c->getLocalZOrder() == z) return dynamic_cast<eng::Sprite*>(c.get());
         return nullptr;
@@ -118,6 +120,33 @@ TEST_F(GalleryTest, LayoutAndTheElevenPages) {
     EXPECT_EQ(close->getLocalZOrder(), 12);
     EXPECT_EQ(close->getPosition(), eng::Vec2(320, 145));
     ASSERT_NE(close->getChildByTag(Gallery::CLOSE_ITEM_TAG), nullptr);
+}
+
+TEST_F(GalleryTest, OnlyThePagesInViewHoldTheirPictures) {
+    auto held = [&](Gallery* g) {
+        std::vector<int> out;
+        for (int i = 0; i < 11; ++i)
+            if (!pages(g)->getPage(i)->getChildren().empty()) out.push_back(i);
+        return out;
+    };
+    Gallery* g = openGallery(4); // back from a replay: the view slides there past pages 1 to 3
+    EXPECT_EQ(pages(g)->getCurrentPageIndex(), 4);
+    EXPECT_EQ(held(g), std::vector<int>{4}) << "the pages slid past let theirs go";
+    // While a swipe drags the next page in, both hold theirs; once it has turned, only the new one.
+    using Type = eng::InputEvent::Type;
+    touch(Type::TouchDown, {400, 600});
+    frames(1);
+    touch(Type::TouchMove, {300, 600});
+    frames(1);
+    EXPECT_EQ(held(g), (std::vector<int>{4, 5}));
+    touch(Type::TouchMove, {200, 600});
+    frames(1);
+    touch(Type::TouchUp, {200, 600});
+    frames(30);
+    EXPECT_EQ(pages(g)->getCurrentPageIndex(), 5);
+    EXPECT_EQ(held(g), std::vector<int>{5});
+    ASSERT_NE(picture(g, 5, 3), nullptr);
+    EXPECT_NE(picture(g, 5, 3)->texture(), nullptr) << "the room of the page in view is drawn";
 }
 
 struct SilhouetteCase {

@@ -117,6 +117,10 @@ public:
     float getCustomScrollThreshold() const { return threshold_; }
     // Called whenever the current page changes.
     void addEventListener(std::function<void(PageView* sender)> cb) { pageCallback_ = std::move(cb); }
+    // Called with (index, shown) whenever a page comes into view or leaves it, and once for each
+    // page when set: a view of many big pictures can build a page as it comes into view and let
+    // its pictures go when it leaves, instead of holding them all.
+    void setPageShownListener(std::function<void(int index, bool shown)> cb);
     void setContentSize(Size s) override;
     void update(float dt) override;
     void onEnter() override;
@@ -146,6 +150,7 @@ private:
     bool sliding_ = false;
     bool dragging_ = false;
     std::function<void(PageView*)> pageCallback_;
+    std::function<void(int, bool)> pageShown_;
 };
 
 // A bar that shows the left `percent` (0..100, clamped) of its picture. Content size: the picture.
