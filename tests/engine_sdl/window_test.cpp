@@ -173,6 +173,60 @@ TEST_F(Window, NineSlicesMeetWithoutSeamsAtAnyScale) {
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(Window, APictureMostlyOfClearSpaceShowsItsInkInPlace) {
+    // A 200 x 300 picture, clear but for a green box from (60, 90) to (140, 210) (y down), drawn
+    // at twice its size around the design's centre, and turned: the box where it belongs.
+    const auto folder = std::filesystem::temp_directory_path() / ("tapstory-ink-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(writePng(Picture::make(200, 300,
+                                       [](int x, int y) {
+                                           const bool ink = x >= 60 && x < 140 && y >= 90 && y < 210;
+                                           return ink ? Color4B{40, 200, 40, 255} : Color4B{0, 0, 0, 0};
+                                       }),
+                         (folder / "figure.png").string()));
+    SdlOptions o;
+    o.assets = TAPSTORY_ASSETS;
+    o.searchPaths = {folder.string()};
+    o.width = 640;
+    o.height = 1136;
+    o.audio = false;
+    SdlError error;
+    engine_ = makeSdlEngine(o, &error);
+    ASSERT_TRUE(engine_) << error.message;
+    auto scene = Scene::create();
+    scene->addChild(LayerColor::create({200, 40, 40, 255}));
+    auto figure = Sprite::create("figure.png");
+    figure->setPosition(320, 568);
+    figure->setScale(2);
+    scene->addChild(figure);
+    auto turned = Sprite::create("figure.png");
+    turned->setPosition(320, 200);
+    turned->setRotation(90);
+    scene->addChild(turned);
+    engine_->director().runWithScene(scene);
+    EXPECT_EQ(runWindow(*engine_, RunOptions{false, 3, {}}), 0);
+    auto pic = captureFrame();
+    ASSERT_TRUE(pic);
+    const Letterbox fit = Letterbox::fit(pic->width, pic->height);
+    auto at = [&](float x, float y) {
+        const Vec2 p = fit.toPixels({x, y});
+        return pic->at(int(p.x), int(p.y));
+    };
+    const Color4B green{40, 200, 40, 255}, red{200, 40, 40, 255};
+    // Scaled: the box spans x 240..400 and y 448..688 (y up) in design units.
+    EXPECT_TRUE(near(at(320, 568), green, 8)) << at(320, 568);
+    EXPECT_TRUE(near(at(250, 460), green, 8)) << at(250, 460);
+    EXPECT_TRUE(near(at(390, 678), green, 8)) << at(390, 678);
+    EXPECT_TRUE(near(at(230, 568), red, 8)) << at(230, 568);
+    EXPECT_TRUE(near(at(320, 700), red, 8)) << at(320, 700);
+    // Turned a quarter: 120 wide and 80 high around (320, 200).
+    EXPECT_TRUE(near(at(320, 200), green, 8)) << at(320, 200);
+    EXPECT_TRUE(near(at(265, 200), green, 8)) << at(265, 200);
+    EXPECT_TRUE(near(at(320, 250), red, 8)) << at(320, 250);
+    engine_.reset();
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(Window, FirstOpenFitsTheDisplaysUsableHeight) {
     open(0, 0);
     SDL_Rect usable{};

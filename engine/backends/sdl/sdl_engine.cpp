@@ -9,10 +9,16 @@
 
 #include <SDL_image.h>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace eng {
 
 namespace {
+
+// Blocks from this size up get their own mapping (about a 256 x 256 picture).
+constexpr int kOwnMappingBytes = 256 * 1024;
 
 sdl::SdlPlatform* currentSdl() {
     Engine* e = Engine::current();
@@ -22,6 +28,13 @@ sdl::SdlPlatform* currentSdl() {
 } // namespace
 
 std::unique_ptr<Engine> makeSdlEngine(const SdlOptions& o, SdlError* error) {
+#ifdef __GLIBC__
+    // Pictures are blocks of megabytes. glibc raises its threshold for giving such blocks their
+    // own mapping each time one is freed, after which they come from the heap, whose holes are
+    // not given back: the process kept the most it ever held. A fixed threshold returns a
+    // picture's memory as soon as the picture goes.
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+#endif
     auto platform = sdl::SdlPlatform::create(o, error);
     if (!platform) return nullptr;
     sdl::SdlPlatform* p = platform.get();

@@ -104,6 +104,44 @@ void snapEdges(SDL_Vertex* q, const int corners[4]) {
     bl.position = {x0, y1};
 }
 
+// The most vertices a triangle cut by the four sides of a square can have.
+constexpr int kMostClipped = 7;
+
+// Cuts the triangle in `v[0..2]` to the texture coordinates 0 to 1 on both axes; `v` then holds
+// the fan of what is left (first vertex shared), positions and colours interpolated. Returns the
+// number of vertices, 0 when nothing is left.
+int clipToUnitSquare(SDL_Vertex* v) {
+    SDL_Vertex in[kMostClipped + 1], out[kMostClipped + 1];
+    std::copy(v, v + 3, in);
+    int n = 3;
+    auto lerp = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+        auto mix = [t](float x, float y) { return x + (y - x) * t; };
+        auto mixByte = [&](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(mix(float(x), float(y)))); };
+        return SDL_Vertex{{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+                          {mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g), mixByte(a.color.b, b.color.b),
+                           mixByte(a.color.a, b.color.a)},
+                          {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)}};
+    };
+    // Inside where the distance is at least 0: u, 1 - u, v, 1 - v.
+    const auto distance = [](const SDL_Vertex& p, int side) {
+        const float c = side < 2 ? p.tex_coord.x : p.tex_coord.y;
+        return side % 2 == 0 ? c : 1 - c;
+    };
+    for (int side = 0; side < 4 && n > 0; ++side) {
+        int m = 0;
+        for (int k = 0; k < n; ++k) {
+            const SDL_Vertex &p = in[k], &q = in[(k + 1) % n];
+            const float dp = distance(p, side), dq = distance(q, side);
+            if (dp >= 0) out[m++] = p;
+            if ((dp >= 0) != (dq >= 0) && m <= kMostClipped) out[m++] = lerp(p, q, dp / (dp - dq));
+        }
+        n = std::min(m, kMostClipped);
+        std::copy(out, out + n, in);
+    }
+    std::copy(in, in + n, v);
+    return n;
+}
+
 // The texture coordinate of texel edge `texel` of `size`, as a float whose product with the size
 // is at least the edge (up) or at most it: SDL truncates that product to find the texel rows and
 // columns of a rectangle it copies, and must find exactly these.
@@ -258,10 +296,40 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
                             : SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a};
         return SDL_Vertex{SDL_FPoint{ox + in.pos.x * sc, oy - in.pos.y * sc}, c, SDL_FPoint{in.uv.x, in.uv.y}};
     };
+    // Into the batch, with texture coordinates of the part of the picture its texture holds (SDL
+    // refuses a whole batch for one coordinate outside 0 to 1: a rectangle cut to the ink may
+    // come out a rounding error beyond).
+    const bool partHeld = picture && picture->heldInPart();
+    auto pushStored = [&](SDL_Vertex q) { // texture coordinates already the held part's
+        q.tex_coord.x = std::clamp(q.tex_coord.x, 0.0f, 1.0f);
+        q.tex_coord.y = std::clamp(q.tex_coord.y, 0.0f, 1.0f);
+        batch_.push_back(q);
+    };
+    auto toBatch = [&](SDL_Vertex q) {
+        if (!partHeld) return batch_.push_back(q);
+        q.tex_coord = picture->stored(q.tex_coord);
+        pushStored(q);
+    };
+    // Triangles, three vertices each. Those of a picture held in part are cut to that part first:
+    // what lies beyond it is clear.
     auto pushTriangles = [&](const SDL_Vertex* q, int n) {
-        for (int k = 0; k < n; ++k) {
-            indices_.push_back(static_cast<int>(batch_.size()));
-            batch_.push_back(q[k]);
+        for (int k = 0; k + 3 <= n; k += 3) {
+            SDL_Vertex fan[kMostClipped];
+            int m = 3;
+            std::copy(q + k, q + k + 3, fan);
+            if (partHeld) {
+                for (int j = 0; j < 3; ++j)
+                    fan[j].tex_coord = picture->stored(fan[j].tex_coord);
+                m = clipToUnitSquare(fan);
+            }
+            for (int j = 1; j + 1 < m; ++j)
+                for (int corner : {0, j, j + 1}) {
+                    indices_.push_back(static_cast<int>(batch_.size()));
+                    if (partHeld)
+                        pushStored(fan[corner]);
+                    else
+                        batch_.push_back(fan[corner]);
+                }
         }
     };
     // Our rasteriser takes the vertices' own colours (it modulates as it draws).
@@ -319,7 +387,7 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
             if (!oneToOne) snapEdges(q, corners);
             const int base = static_cast<int>(batch_.size());
             for (int k = 0; k < 4; ++k)
-                batch_.push_back(q[corners[k]]);
+                toBatch(q[corners[k]]);
             for (int k : {0, 1, 2, 0, 2, 3})
                 indices_.push_back(base + k);
         } else {
@@ -331,9 +399,11 @@ void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int cou
             pushOwn(v + i, count - i);
         } else {
             useBatch(sdlTexture, mode);
-            for (; i < count; ++i) {
-                const SDL_Vertex q = convert(v[i], whiten);
-                pushTriangles(&q, 1);
+            SDL_Vertex q[3];
+            for (; i + 3 <= count; i += 3) {
+                for (int k = 0; k < 3; ++k)
+                    q[k] = convert(v[i + k], whiten);
+                pushTriangles(q, 3);
             }
         }
     }

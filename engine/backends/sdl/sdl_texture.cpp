@@ -3,6 +3,7 @@
 
 #include <SDL_image.h>
 #include <algorithm>
+#include <cstdint>
 
 namespace eng::sdl {
 
@@ -84,15 +85,26 @@ Ptr<Texture> decodeTexture(SDL_Renderer* renderer, const std::vector<uint8_t>& b
     const bool opaque = scanPixels(argb, ink);
     // Offscreen, an opaque picture is kept in the frame's own format: SDL copies it row by row.
     SDL_Surface* xrgb = opaque && keepPixels ? SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_RGB888, 0) : nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, xrgb ? xrgb : argb);
-    if (xrgb) SDL_FreeSurface(xrgb);
+    // Without a copy of the pixels (a window), a picture that is mostly clear space, such as a
+    // face laid over a whole figure, keeps only its ink: a fraction of the memory.
     const int w = argb->w, h = argb->h;
+    SDL_Rect held{0, 0, w, h};
+    SDL_Surface* inkOnly = nullptr;
+    if (!keepPixels && ink.w > 0 && ink.h > 0 && int64_t(ink.w) * ink.h * 10 < int64_t(w) * h * 9) {
+        inkOnly = SDL_CreateRGBSurfaceWithFormatFrom(static_cast<Uint8*>(argb->pixels) + ink.y * argb->pitch + ink.x * 4,
+                                                     ink.w, ink.h, 32, argb->pitch, SDL_PIXELFORMAT_ARGB8888);
+        if (inkOnly) held = ink;
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, xrgb ? xrgb : inkOnly ? inkOnly : argb);
+    if (xrgb) SDL_FreeSurface(xrgb);
+    if (inkOnly) SDL_FreeSurface(inkOnly);
     if (!t || !keepPixels) release();
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     auto texture = std::make_shared<SdlTexture>(t, w, h, opaque, argb, owner);
     texture->setInk(ink);
+    texture->setHeld(held);
     return texture;
 }
 

@@ -32,6 +32,15 @@ public:
     // only that part draws the same pixels.
     const SDL_Rect& ink() const { return ink_; }
     void setInk(const SDL_Rect& ink) { ink_ = ink; }
+    // The part of the picture that the SDL texture holds (all of it unless set): a picture with
+    // much clear space around its ink keeps only the ink. Texture coordinates of the whole
+    // picture are turned into the held part's by stored().
+    const SDL_Rect& held() const { return held_; }
+    void setHeld(const SDL_Rect& held) { held_ = held; }
+    bool heldInPart() const { return held_.w != w_ || held_.h != h_; }
+    SDL_FPoint stored(SDL_FPoint uv) const {
+        return {(uv.x * float(w_) - float(held_.x)) / float(held_.w), (uv.y * float(h_) - float(held_.y)) / float(held_.h)};
+    }
     // The same picture already tinted with `rgb` (for white pictures such as glyphs), so that
     // SDL copies it without modulating every pixel; null when there is none.
     virtual SDL_Texture* tinted(Color3B rgb) const {
@@ -46,6 +55,7 @@ private:
     SDL_Surface* pixels_;
     SDL_Surface* owner_;
     SDL_Rect ink_;
+    SDL_Rect held_{0, 0, w_, h_};
 };
 
 // Decodes PNG or JPEG bytes into a texture of `renderer`; null when they do not decode.
