@@ -6,6 +6,7 @@
 #include "engine/headless.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
+#include "frame_samples.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,7 @@ void frameLogic(benchmark::State& state) {
     eng->director().runWithScene(scene);
     eng->director().stepFrame();
     uint64_t frame = 0;
+    bench::FrameSamples samples(state);
     for (auto _ : state) {
         // A tap every half second, as a busy player would.
         if (++frame % 30 == 0) {
@@ -55,8 +57,9 @@ void frameLogic(benchmark::State& state) {
             eng->director().queueInput(down);
             eng->director().queueInput(up);
         }
-        eng->director().stepFrame();
+        samples.time([&] { eng->director().stepFrame(); });
     }
+    samples.report();
     state.counters["actions"] = static_cast<double>(eng->director().actions().size());
 }
 

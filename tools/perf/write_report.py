@@ -22,6 +22,9 @@ def load(results, name):
     runs = {}
     for b in data.get("benchmarks", []):
         if b.get("run_type") == "aggregate":
+            # Repeated runs report only their aggregates: the median of the runs stands for them.
+            if b.get("aggregate_name") == "median":
+                runs[b["run_name"].split("/repeats:")[0]] = b
             continue
         key = b["name"].split("/iterations:")[0].replace("/real_time", "")
         runs[key] = b
@@ -98,22 +101,22 @@ def plot(runs, docs):
             f.write(" ".join(f"{v:g}" for v in p) + "\n")
     png = os.path.join(docs, "battle_frame_cost.png")
     script = f"""
-set terminal pngcairo size 900,560 enhanced font 'DejaVu Sans,11'
+set terminal pngcairo size 900,700 enhanced font 'DejaVu Sans,11'
 set output '{png}'
-set title 'One battle frame in fever time (null backend, median of single frames)'
+set title 'One battle frame in fever time (null backend, single frames)'
 set xlabel 'enemies on the field'
-set ylabel 'µs'
-set logscale x
+set ylabel 'µs (logarithmic)'
+set logscale xy
+set xrange [15:650]
+set yrange [0.2:1000]
 set xtics (20, 55, 100, 500)
 set grid
-set key top left
-f(x) = 20
-g(x) = 100
-plot '{data}' using 1:2 with linespoints lw 2 pt 7 title 'whole frame, median', \\
-     '{data}' using 1:3 with linespoints lw 1 pt 6 dt 2 title 'whole frame, 99th percentile', \\
-     '{data}' using 1:4 with linespoints lw 2 pt 5 title 'battle logic alone (enemies, depth order, fever timer, spawn step)', \\
-     20 with lines lc rgb '#888888' dt 3 title 'budget 20 µs (shipped fields)', \\
-     100 with lines lc rgb '#bb4444' dt 3 title 'budget 100 µs (500 enemies)'
+set key outside below vertical maxrows 5
+plot '{data}' using 1:2 with linespoints lw 2 pt 7 lc rgb '#6a3d9a' title 'whole frame, median', \\
+     '{data}' using 1:3 with linespoints lw 1 pt 6 dt 2 lc rgb '#1f78b4' title 'whole frame, 99th percentile (frames that save)', \\
+     '{data}' using 1:4 with linespoints lw 2 pt 5 lc rgb '#33a02c' title 'battle logic alone, every part each frame', \\
+     20 with lines lw 1.5 lc rgb '#e6ab02' title 'budget 20 µs (shipped fields)', \\
+     100 with lines lw 1.5 lc rgb '#e31a1c' title 'budget 100 µs (500 enemies)'
 """
     try:
         subprocess.run(["gnuplot"], input=script, text=True, check=True)
@@ -221,7 +224,7 @@ def main():
     busy = load(results, "draw.json").get("BM_BusyFrameOffscreen")
     if busy:
         ms = busy["real_time"] if busy["time_unit"] == "ms" else busy["real_time"] / 1000
-        t.add("engine", "busy offscreen frame (100 sprites, 20 outlined labels, 600 particles), mean", ms, None,
+        t.add("engine", "busy offscreen frame (100 sprites, 20 outlined labels, 600 particles), median of 9 runs", ms, None,
               "≤ 4 ms", ms <= 4, "ms")
 
     png = plot(battle, docs)
