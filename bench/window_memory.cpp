@@ -4,9 +4,9 @@
 // (/proc/self/status). Needs a display: bench/report runs it under xvfb-run.
 //   peak_mb    the most the process ever held (VmHWM), start-up included; budget 120 MB
 //   steady_mb  the median of the readings over the second half of the session
-//   growth_mb  the last tenth's readings (mean) less those of the second tenth, after the
-//              warm-up of the first: no growth over 100,000 frames is 2 MB at most
-// TAPSTORY_MEMORY_CSV=<file> writes the readings (frame, rss_mb) for a plot.
+// TAPSTORY_MEMORY_CSV=<file> writes the readings (frame, rss_mb): bench/report reads its growth
+// from them (the memory follows the screen on show, so growth is a line fitted to the readings
+// after the first cycle of the story, not one reading against another).
 #include "backends/sdl/sdl_platform.h"
 #include "scratch_folder.h"
 #include "script_replay.h"
@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -37,12 +36,6 @@ Resident resident() {
         if (std::sscanf(line.c_str(), "VmHWM: %ld kB", &kb) == 1) r.peak = double(kb) / 1024;
     }
     return r;
-}
-
-double mean(const std::vector<double>& v, size_t from, size_t to) {
-    to = std::min(to, v.size());
-    if (from >= to) return 0;
-    return std::accumulate(v.begin() + long(from), v.begin() + long(to), 0.0) / double(to - from);
 }
 
 void windowPlaythroughMemory(benchmark::State& state) {
@@ -94,12 +87,9 @@ void windowPlaythroughMemory(benchmark::State& state) {
     }
     std::vector<double> secondHalf(rss.begin() + long(rss.size() / 2), rss.end());
     std::nth_element(secondHalf.begin(), secondHalf.begin() + long(secondHalf.size() / 2), secondHalf.end());
-    const size_t tenth = rss.size() / 10;
     state.counters["frames"] = double(played);
     state.counters["peak_mb"] = peak;
     state.counters["steady_mb"] = secondHalf[secondHalf.size() / 2];
-    state.counters["growth_mb"] = mean(rss, rss.size() - tenth, rss.size()) - mean(rss, tenth, 2 * tenth);
-    state.counters["growth_frames"] = frames[rss.size() - 1] - frames[tenth];
     state.counters["pictures"] = pictures;     // in the picture cache at the end
     state.counters["glyph_pages"] = glyphPages; // 1024 x 1024 pages of glyphs at the end
     if (const char* csv = std::getenv("TAPSTORY_MEMORY_CSV")) {
