@@ -23,8 +23,8 @@ struct FontLibrary::Face {
     std::unordered_map<char32_t, Glyph> glyphs;
 };
 
-FontLibrary::FontLibrary(SDL_Renderer* renderer, Resolve resolve)
-    : renderer_(renderer), resolve_(std::move(resolve)), atlas_(renderer) {
+FontLibrary::FontLibrary(SDL_Renderer* renderer, Resolve resolve, bool keepPixels)
+    : renderer_(renderer), resolve_(std::move(resolve)), atlas_(renderer, keepPixels) {
     ttf_ = TTF_Init() == 0;
     if (!ttf_) log::error("text: SDL_ttf failed to start: {}", TTF_GetError());
 }

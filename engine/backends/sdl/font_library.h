@@ -21,7 +21,8 @@ class FontLibrary {
 public:
     // Turns a font's asset path into a file on disk (empty when it is missing).
     using Resolve = std::function<std::string(const std::string& assetPath)>;
-    FontLibrary(SDL_Renderer* renderer, Resolve resolve);
+    // `keepPixels`: the glyph pages keep copies of their pixels (offscreen; see GlyphAtlas).
+    FontLibrary(SDL_Renderer* renderer, Resolve resolve, bool keepPixels = true);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;

@@ -3,11 +3,13 @@
 #include "backends/sdl/glyph_atlas.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace eng::sdl {
 
 GlyphPage::GlyphPage(SDL_Renderer* r, SDL_Texture* t, SDL_Surface* pixels)
-    : SdlTexture(t, pixels->w, pixels->h), renderer_(r), pixels_(pixels) {}
+    : SdlTexture(t, GlyphAtlas::kPageSize, GlyphAtlas::kPageSize), renderer_(r), pixels_(pixels) {}
 
 GlyphPage::~GlyphPage() {
     for (Tint& t : tints_)
@@ -33,6 +35,7 @@ void GlyphPage::tint(SDL_Texture* target, const SDL_Rect& area, Color3B rgb) con
 }
 
 SDL_Texture* GlyphPage::tinted(Color3B rgb) const {
+    if (!pixels_) return nullptr;
     Tint* found = nullptr;
     for (Tint& t : tints_)
         if (t.rgb == rgb) found = &t;
@@ -55,22 +58,31 @@ SDL_Texture* GlyphPage::tinted(Color3B rgb) const {
 
 GlyphAtlas::~GlyphAtlas() {
     for (auto& p : pages_)
-        SDL_FreeSurface(p.pixels);
+        if (p.pixels) SDL_FreeSurface(p.pixels);
+    if (glyph_) SDL_FreeSurface(glyph_);
 }
 
 bool GlyphAtlas::newPage() {
     Page p;
-    p.pixels = SDL_CreateRGBSurfaceWithFormat(0, kPageSize, kPageSize, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!p.pixels) return false;
-    SDL_FillRect(p.pixels, nullptr, SDL_MapRGBA(p.pixels->format, 255, 255, 255, 0));
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                                        kPageSize, kPageSize);
-    if (!t) {
-        SDL_FreeSurface(p.pixels);
-        return false;
-    }
+    if (!t) return false;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(t, nullptr, p.pixels->pixels, p.pixels->pitch);
+    // Clear white, band by band (a texture starts undefined).
+    constexpr int kBand = 64;
+    const std::vector<uint32_t> clear(std::size_t(kPageSize) * kBand, 0x00ffffffu);
+    for (int y = 0; y < kPageSize; y += kBand) {
+        const SDL_Rect band{0, y, kPageSize, kBand};
+        SDL_UpdateTexture(t, &band, clear.data(), kPageSize * 4);
+    }
+    if (keepPixels_) {
+        p.pixels = SDL_CreateRGBSurfaceWithFormat(0, kPageSize, kPageSize, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!p.pixels) {
+            SDL_DestroyTexture(t);
+            return false;
+        }
+        SDL_FillRect(p.pixels, nullptr, SDL_MapRGBA(p.pixels->format, 255, 255, 255, 0));
+    }
     p.texture = std::make_shared<GlyphPage>(renderer_, t, p.pixels);
     pages_.push_back(std::move(p));
     return true;
@@ -92,9 +104,22 @@ GlyphAtlas::Slot GlyphAtlas::add(SDL_Surface* src, const SDL_Rect& area) {
     SDL_Rect dst{p->x, p->y, area.w, area.h};
     SDL_Rect from = area;
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(src, &from, p->pixels, &dst);
-    const auto* row = static_cast<const uint8_t*>(p->pixels->pixels) + dst.y * p->pixels->pitch + dst.x * 4;
-    SDL_UpdateTexture(p->texture->get(), &dst, row, p->pixels->pitch);
+    if (p->pixels) {
+        SDL_BlitSurface(src, &from, p->pixels, &dst);
+        const auto* row = static_cast<const uint8_t*>(p->pixels->pixels) + dst.y * p->pixels->pitch + dst.x * 4;
+        SDL_UpdateTexture(p->texture->get(), &dst, row, p->pixels->pitch);
+    } else {
+        // Through a surface of the page's format that grows to the largest glyph yet.
+        if (!glyph_ || glyph_->w < area.w || glyph_->h < area.h) {
+            const int w = std::max(area.w, glyph_ ? glyph_->w : 0), h = std::max(area.h, glyph_ ? glyph_->h : 0);
+            if (glyph_) SDL_FreeSurface(glyph_);
+            glyph_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!glyph_) return {};
+        }
+        SDL_Rect at{0, 0, area.w, area.h};
+        SDL_BlitSurface(src, &from, glyph_, &at);
+        SDL_UpdateTexture(p->texture->get(), &dst, glyph_->pixels, glyph_->pitch);
+    }
     p->texture->added(dst);
     p->x += area.w + 1;
     p->rowHeight = std::max(p->rowHeight, area.h);

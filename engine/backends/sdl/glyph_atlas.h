@@ -9,10 +9,12 @@
 
 namespace eng::sdl {
 
-// A page of glyphs: white with alpha, plus tinted copies made on demand (text is drawn in few
-// colours, and SDL's software blitter is far slower when it modulates colour).
+// A page of glyphs: white with alpha, plus (offscreen, where a copy of its pixels is kept)
+// tinted copies made on demand: text is drawn in few colours, and SDL's software blitter is far
+// slower when it modulates colour.
 class GlyphPage : public SdlTexture {
 public:
+    // `pixels`: the page's copy of its pixels, or null (no tinted copies then).
     GlyphPage(SDL_Renderer* r, SDL_Texture* t, SDL_Surface* pixels);
     ~GlyphPage() override;
     SDL_Texture* tinted(Color3B rgb) const override;
@@ -37,7 +39,9 @@ private:
 class GlyphAtlas {
 public:
     static constexpr int kPageSize = 1024;
-    explicit GlyphAtlas(SDL_Renderer* r) : renderer_(r) {}
+    // `keepPixels`: each page keeps a copy of its pixels in memory, for tinted copies (offscreen);
+    // a window's pages live in their textures alone (4 MB a page less).
+    GlyphAtlas(SDL_Renderer* r, bool keepPixels) : renderer_(r), keepPixels_(keepPixels) {}
     ~GlyphAtlas();
     GlyphAtlas(const GlyphAtlas&) = delete;
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
@@ -53,13 +57,15 @@ public:
 
 private:
     struct Page {
-        SDL_Surface* pixels = nullptr;
+        SDL_Surface* pixels = nullptr; // null unless keepPixels
         std::shared_ptr<GlyphPage> texture;
         int x = 1, y = 1, rowHeight = 0;
     };
     bool newPage();
     SDL_Renderer* renderer_;
+    bool keepPixels_;
     std::vector<Page> pages_;
+    SDL_Surface* glyph_ = nullptr; // without page copies: one glyph on its way to the page
 };
 
 } // namespace eng::sdl

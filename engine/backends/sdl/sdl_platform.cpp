@@ -92,7 +92,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& o, SdlError* 
     }
     p->renderer_ = std::make_unique<SdlRenderer>(p->sdl_, p->window_ != nullptr, p->surface_);
     p->renderer_->updateLetterbox();
-    p->fonts_ = std::make_unique<FontLibrary>(p->sdl_, nullptr);
+    p->fonts_ = std::make_unique<FontLibrary>(p->sdl_, nullptr, p->window_ == nullptr);
     return p;
 }
 
