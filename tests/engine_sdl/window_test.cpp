@@ -83,14 +83,7 @@ protected:
     // A window of w x h units (0: the first-open size) showing a red design with a blue
     // lower-left quarter and a line of text.
     void open(int w, int h) {
-        SdlOptions o;
-        o.assets = TAPSTORY_ASSETS;
-        o.width = w;
-        o.height = h;
-        o.audio = false;
-        SdlError error;
-        engine_ = makeSdlEngine(o, &error);
-        ASSERT_TRUE(engine_) << error.message;
+        ASSERT_NO_FATAL_FAILURE(openEngine(w, h));
         auto scene = Scene::create();
         scene->addChild(LayerColor::create({200, 40, 40, 255}));
         scene->addChild(LayerColor::create({40, 40, 200, 255}, 320, 568));
@@ -99,6 +92,19 @@ protected:
         label->setPosition(320, 800);
         scene->addChild(label);
         engine_->director().runWithScene(scene);
+    }
+    // The engine of a window of w x h units (0: the first-open size) on the game's assets and,
+    // if given, a folder of pictures made by the test; silent.
+    void openEngine(int w, int h, const std::filesystem::path& pictures = {}) {
+        SdlOptions o;
+        o.assets = TAPSTORY_ASSETS;
+        if (!pictures.empty()) o.searchPaths = {pictures.string()};
+        o.width = w;
+        o.height = h;
+        o.audio = false;
+        SdlError error;
+        engine_ = makeSdlEngine(o, &error);
+        ASSERT_TRUE(engine_) << error.message;
     }
     void TearDown() override { engine_.reset(); }
 
@@ -141,15 +147,7 @@ TEST_F(Window, NineSlicesMeetWithoutSeamsAtAnyScale) {
                          (folder / "white.png").string()));
     for (int height : {500, 761, 1003}) {
         SCOPED_TRACE(height);
-        SdlOptions o;
-        o.assets = TAPSTORY_ASSETS;
-        o.searchPaths = {folder.string()};
-        o.width = height * 640 / 1136;
-        o.height = height;
-        o.audio = false;
-        SdlError error;
-        engine_ = makeSdlEngine(o, &error);
-        ASSERT_TRUE(engine_) << error.message;
+        ASSERT_NO_FATAL_FAILURE(openEngine(height * 640 / 1136, height, folder));
         auto scene = Scene::create();
         scene->addChild(LayerColor::create({200, 40, 40, 255}));
         auto box = Scale9Sprite::create("white.png", 7.3f, 9.1f, 6.7f, 8.9f);
@@ -184,15 +182,7 @@ TEST_F(Window, APictureMostlyOfClearSpaceShowsItsInkInPlace) {
                                            return ink ? Color4B{40, 200, 40, 255} : Color4B{0, 0, 0, 0};
                                        }),
                          (folder / "figure.png").string()));
-    SdlOptions o;
-    o.assets = TAPSTORY_ASSETS;
-    o.searchPaths = {folder.string()};
-    o.width = 640;
-    o.height = 1136;
-    o.audio = false;
-    SdlError error;
-    engine_ = makeSdlEngine(o, &error);
-    ASSERT_TRUE(engine_) << error.message;
+    ASSERT_NO_FATAL_FAILURE(openEngine(640, 1136, folder));
     auto scene = Scene::create();
     scene->addChild(LayerColor::create({200, 40, 40, 255}));
     auto figure = Sprite::create("figure.png");
