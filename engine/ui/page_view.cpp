@@ -109,10 +109,8 @@ void PageView::applyOffset() {
 void PageView::setPageShownListener(std::function<void(int index, bool shown)> cb) {
     pageShown_ = std::move(cb);
     if (!pageShown_) return;
-    // Copied: the listener may build or empty pages, never add or remove them.
-    const std::vector<Layout*> pages = pages_;
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        pageShown_(static_cast<int>(i), pages[i]->isVisible());
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        pageShown_(static_cast<int>(i), pages_[i]->isVisible());
 }
 
 void PageView::update(float dt) {

@@ -8,7 +8,6 @@
 #include "data/Seconds.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,9 +52,7 @@ void AppMain::repairStory() {
         p->battleLv = 1;
         p->gameClear = true;
         // The new cycle's opening chapter grants the clear bonus; until it has, it is owed.
-        eng::StoreGroup group(eng::engine().store());
-        PlayerData::save();
-        AppData::setBool(SAVED_KEY_CLEAR_BONUS_OWED, true);
+        PlayerData::saveWithClearBonusOwed(true);
     }
     if (p->storyId == 10) {
         p->storyId = 11;

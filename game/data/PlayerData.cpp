@@ -267,6 +267,12 @@ void PD::save() {
     writeFields(order);
 }
 
+void PD::saveWithClearBonusOwed(bool owed) {
+    eng::StoreGroup group(eng::engine().store());
+    save();
+    AppData::setBool(SAVED_KEY_CLEAR_BONUS_OWED, owed);
+}
+
 void PD::saveEvolveData() {
     static const auto order = fieldsNamed(
         {"charaId", "storyId", "evolveStep", "toEvolve", "exp", "needExp", "battleLv", "enemyCount"});

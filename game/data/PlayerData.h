@@ -28,6 +28,9 @@ public:
     static void saveBattleLv();
     static void saveBattleData();
     static void saveStaminaData();
+    // save() and the mark of a cycle's clear bonus still owed (SAVED_KEY_CLEAR_BONUS_OWED), in one
+    // transaction: a cycle's end and its bonus land together with the mark, or not at all.
+    static void saveWithClearBonusOwed(bool owed);
 
     // The countdown label shown at home for the current storyId ("∞" at 11; above 11 the last
     // label, below 0 the first).

@@ -5,11 +5,8 @@
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
 #include "core/Utility.h"
-#include "data/AppData.h"
 #include "data/PlayerData.h"
-#include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/store.h"
 #include "scenes/PopupParams.h"
 #include "scenes/StoryScene.h"
 
@@ -92,20 +89,9 @@ void StoryScene::startNewCycle() {
     player->needExp = kNewCycleNeedExp;
     player->exp = 0;
     player->gameClear = true;
-    {
-        // Owed until the opening chapter's end grants it, even across a closed app.
-        eng::StoreGroup group(eng::engine().store());
-        PlayerData::save();
-        AppData::setBool(SAVED_KEY_CLEAR_BONUS_OWED, true);
-    }
+    // Owed until the opening chapter's end grants it, even across a closed app.
+    PlayerData::saveWithClearBonusOwed(true);
     SceneManager::gotoScene(SceneManager::SCENE_STORY, SceneManager::SCENE_STORY);
-}
-
-void StoryScene::saveGrantedBonus() {
-    // The bonus and the end of the debt land together: never granted twice, never lost.
-    eng::StoreGroup group(eng::engine().store());
-    PlayerData::save();
-    AppData::setBool(SAVED_KEY_CLEAR_BONUS_OWED, false);
 }
 
 void StoryScene::grantClearBonus() {
@@ -120,10 +106,10 @@ void StoryScene::grantClearBonus() {
         showPopup(popup);
         player->enemyBornMaxCount += CLEAR_BONUS_ITEMS;
         ++player->clearTimes;
-        saveGrantedBonus();
+        PlayerData::saveWithClearBonusOwed(false); // never granted twice, never lost
     } else {
         ++player->clearTimes;
-        saveGrantedBonus();
+        PlayerData::saveWithClearBonusOwed(false); // never granted twice, never lost
         popup->title = kThanksTitle;
         popup->message = Utility::replace(kThanksMessage, "%d", std::to_string(player->clearTimes));
         showPopup(popup);

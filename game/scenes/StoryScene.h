@@ -161,7 +161,6 @@ private:
     void startNewCycle();
     // The end of chapter 0 after a clear: the bonus popup or the thank-you popup.
     void grantClearBonus();
-    static void saveGrantedBonus();
 
     eng::Ptr<eng::TouchListener> tapListener_;
     eng::ui::Button* skipButton_ = nullptr;

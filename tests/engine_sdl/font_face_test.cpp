@@ -51,12 +51,12 @@ TEST_F(GameGlyphs, SymbolsAndChineseAllHaveGlyphs) {
     log::setSink(collect);
     for (const char* file : {"fonts/rounded-mplus-1c-medium.ttf", "fonts/rounded-mplus-1c-heavy.ttf", ""}) {
         for (float outline : {0.0f, 2.0f}) {
-            FontSpec spec{file, 30, outline};
+            FontSpec font{file, 30, outline};
             for (char32_t c : letters) {
-                Glyph g = engine_->platform().glyph(spec, c);
+                Glyph g = engine_->platform().glyph(font, c);
                 EXPECT_TRUE(g.texture && g.width > 0 && g.height > 0)
                     << file << " U+" << std::hex << uint32_t(c);
-                EXPECT_GT(engine_->platform().advance(spec, c), 0)
+                EXPECT_GT(engine_->platform().advance(font, c), 0)
                     << file << " U+" << std::hex << uint32_t(c);
             }
         }

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <unistd.h>
 #include <optional>
@@ -93,12 +94,23 @@ protected:
         scene->addChild(label);
         engine_->director().runWithScene(scene);
     }
-    // The engine of a window of w x h units (0: the first-open size) on the game's assets and,
-    // if given, a folder of pictures made by the test; silent.
-    void openEngine(int w, int h, const std::filesystem::path& pictures = {}) {
+    // Writes a picture `name` of w x h whose pixel (x, y) (y down) is `color(x, y)` into the
+    // test's own picture folder, which the engines opened after it look in.
+    void makePicture(const std::string& name, int w, int h, const std::function<Color4B(int, int)>& color) {
+        if (pictures_.empty()) {
+            pictures_ = std::filesystem::temp_directory_path() /
+                        ("tapstory-window-" + std::to_string(::getpid()) + "-" +
+                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            std::filesystem::create_directories(pictures_);
+        }
+        ASSERT_TRUE(writePng(Picture::make(w, h, color), (pictures_ / name).string()));
+    }
+    // The engine of a window of w x h units (0: the first-open size) on the game's assets and the
+    // test's pictures; silent.
+    void openEngine(int w, int h) {
         SdlOptions o;
         o.assets = TAPSTORY_ASSETS;
-        if (!pictures.empty()) o.searchPaths = {pictures.string()};
+        if (!pictures_.empty()) o.searchPaths = {pictures_.string()};
         o.width = w;
         o.height = h;
         o.audio = false;
@@ -106,7 +118,11 @@ protected:
         engine_ = makeSdlEngine(o, &error);
         ASSERT_TRUE(engine_) << error.message;
     }
-    void TearDown() override { engine_.reset(); }
+    void TearDown() override {
+        engine_.reset();
+        std::error_code ec;
+        if (!pictures_.empty()) std::filesystem::remove_all(pictures_, ec);
+    }
 
     // How long to keep the window open (a screenshot of the display can be taken meanwhile).
     static uint64_t framesToShow() {
@@ -116,6 +132,7 @@ protected:
 
     std::optional<ScopedEnv> driver_, renderDriver_, framebuffer_;
     std::unique_ptr<Engine> engine_;
+    std::filesystem::path pictures_;
 };
 
 TEST_F(Window, ShowsTheWholeDesignWithBars) {
@@ -141,13 +158,10 @@ TEST_F(Window, ShowsTheWholeDesignWithBars) {
 TEST_F(Window, NineSlicesMeetWithoutSeamsAtAnyScale) {
     // An opaque white picture stretched by nine slices to edges that fall between pixels at every
     // one of these window sizes: no pixel of the red below may show inside it.
-    const auto folder = std::filesystem::temp_directory_path() / ("tapstory-seams-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(writePng(Picture::make(30, 30, [](int, int) { return Color4B{255, 255, 255, 255}; }),
-                         (folder / "white.png").string()));
+    ASSERT_NO_FATAL_FAILURE(makePicture("white.png", 30, 30, [](int, int) { return Color4B{255, 255, 255, 255}; }));
     for (int height : {500, 761, 1003}) {
         SCOPED_TRACE(height);
-        ASSERT_NO_FATAL_FAILURE(openEngine(height * 640 / 1136, height, folder));
+        ASSERT_NO_FATAL_FAILURE(openEngine(height * 640 / 1136, height));
         auto scene = Scene::create();
         scene->addChild(LayerColor::create({200, 40, 40, 255}));
         auto box = Scale9Sprite::create("white.png", 7.3f, 9.1f, 6.7f, 8.9f);
@@ -168,21 +182,16 @@ TEST_F(Window, NineSlicesMeetWithoutSeamsAtAnyScale) {
         EXPECT_EQ(red, 0) << "pixels of the red below showing through the box";
         engine_.reset();
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Window, APictureMostlyOfClearSpaceShowsItsInkInPlace) {
     // A 200 x 300 picture, clear but for a green box from (60, 90) to (140, 210) (y down), drawn
     // at twice its size around the design's centre, and turned: the box where it belongs.
-    const auto folder = std::filesystem::temp_directory_path() / ("tapstory-ink-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(writePng(Picture::make(200, 300,
-                                       [](int x, int y) {
-                                           const bool ink = x >= 60 && x < 140 && y >= 90 && y < 210;
-                                           return ink ? Color4B{40, 200, 40, 255} : Color4B{0, 0, 0, 0};
-                                       }),
-                         (folder / "figure.png").string()));
-    ASSERT_NO_FATAL_FAILURE(openEngine(640, 1136, folder));
+    ASSERT_NO_FATAL_FAILURE(makePicture("figure.png", 200, 300, [](int x, int y) {
+        const bool ink = x >= 60 && x < 140 && y >= 90 && y < 210;
+        return ink ? Color4B{40, 200, 40, 255} : Color4B{0, 0, 0, 0};
+    }));
+    ASSERT_NO_FATAL_FAILURE(openEngine(640, 1136));
     auto scene = Scene::create();
     scene->addChild(LayerColor::create({200, 40, 40, 255}));
     auto figure = Sprite::create("figure.png");
@@ -213,8 +222,6 @@ TEST_F(Window, APictureMostlyOfClearSpaceShowsItsInkInPlace) {
     EXPECT_TRUE(near(at(320, 200), green, 8)) << at(320, 200);
     EXPECT_TRUE(near(at(265, 200), green, 8)) << at(265, 200);
     EXPECT_TRUE(near(at(320, 250), red, 8)) << at(320, 250);
-    engine_.reset();
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Window, FirstOpenFitsTheDisplaysUsableHeight) {

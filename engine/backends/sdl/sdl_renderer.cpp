@@ -71,22 +71,26 @@ bool uniformColour(const SDL_Vertex* q, const int corners[4]) {
     return true;
 }
 
+// Puts a rectangle's corners (as rectangleCorners gives them) at x0..x1, y0..y1 (y down).
+void placeRectangle(SDL_Vertex* q, const int corners[4], float x0, float y0, float x1, float y1) {
+    q[corners[0]].position = {x0, y0};
+    q[corners[1]].position = {x1, y0};
+    q[corners[2]].position = {x1, y1};
+    q[corners[3]].position = {x0, y1};
+}
+
 // A rectangle that shows its picture pixel for pixel is moved onto whole pixels, so that SDL
 // copies it unscaled (sharp, and on its fastest blitter) instead of stretching it by a pixel.
 // Whether it does.
 bool snapOneToOne(SDL_Vertex* q, const int corners[4], int texW, int texH) {
-    SDL_Vertex &tl = q[corners[0]], &tr = q[corners[1]], &br = q[corners[2]], &bl = q[corners[3]];
+    const SDL_Vertex &tl = q[corners[0]], &tr = q[corners[1]], &bl = q[corners[3]];
     const float srcW = std::fabs(tr.tex_coord.x - tl.tex_coord.x) * float(texW);
     const float srcH = std::fabs(bl.tex_coord.y - tl.tex_coord.y) * float(texH);
     const float w = tr.position.x - tl.position.x, h = bl.position.y - tl.position.y;
     constexpr float kTolerance = 0.01f;
     if (std::fabs(w - srcW) > kTolerance || std::fabs(h - srcH) > kTolerance) return false;
     const float x0 = std::round(tl.position.x), y0 = std::round(tl.position.y);
-    const float x1 = x0 + std::round(srcW), y1 = y0 + std::round(srcH);
-    tl.position = {x0, y0};
-    tr.position = {x1, y0};
-    br.position = {x1, y1};
-    bl.position = {x0, y1};
+    placeRectangle(q, corners, x0, y0, x0 + std::round(srcW), y0 + std::round(srcH));
     return true;
 }
 
@@ -95,13 +99,8 @@ bool snapOneToOne(SDL_Vertex* q, const int corners[4], int texW, int texH) {
 // (the slices of a nine-slice picture) can leave a column of what is below between them; rounded
 // edges are shared by both neighbours and meet exactly.
 void snapEdges(SDL_Vertex* q, const int corners[4]) {
-    SDL_Vertex &tl = q[corners[0]], &tr = q[corners[1]], &br = q[corners[2]], &bl = q[corners[3]];
-    const float x0 = std::round(tl.position.x), x1 = std::round(tr.position.x);
-    const float y0 = std::round(tl.position.y), y1 = std::round(bl.position.y);
-    tl.position = {x0, y0};
-    tr.position = {x1, y0};
-    br.position = {x1, y1};
-    bl.position = {x0, y1};
+    placeRectangle(q, corners, std::round(q[corners[0]].position.x), std::round(q[corners[0]].position.y),
+                   std::round(q[corners[1]].position.x), std::round(q[corners[3]].position.y));
 }
 
 // The most vertices a triangle cut by the four sides of a square can have.
