@@ -44,6 +44,12 @@ void prepareInterstitial(const char* keySetting, const char* spotSetting) {
     eng::engine().ads().prepareInterstitial(setting(keySetting), setting(spotSetting));
 }
 
+// The scene of the last change; it expires with the scene (a new engine, a replaced request).
+eng::Weak<eng::Scene>& requested() {
+    static eng::Weak<eng::Scene> scene;
+    return scene;
+}
+
 bool isIos(int platform) {
     return platform == 4 || platform == 5;
 }
@@ -61,6 +67,11 @@ const char* SceneManager::sceneMusic(int sceneId) {
 }
 
 void SceneManager::gotoScene(int sceneId, int agoSceneId) {
+    if (isChangePending()) {
+        // Two taps in one frame, or a timer of the screen being left: the first change stands.
+        eng::log::warn("gotoScene({}, {}) ignored: a scene change is under way", sceneId, agoSceneId);
+        return;
+    }
     showBanner();
     AppData::setInt(SAVED_KEY_AGO_SCENE, agoSceneId);
     AppData::setInt(SAVED_KEY_NOW_SCENE, sceneId);
@@ -78,6 +89,7 @@ void SceneManager::gotoScene(int sceneId, int agoSceneId) {
     else
         SoundManager::resumeBGM();
     if (!scene) return;
+    requested() = scene;
 
     eng::Director& director = eng::engine().director();
     if (agoSceneId == SCENE_STORY) {
@@ -90,6 +102,12 @@ void SceneManager::gotoScene(int sceneId, int agoSceneId) {
         eng::log::info("oldScene:{}", agoSceneId);
         director.replaceScene(scene, 0.5f, eng::Color3B::black());
     }
+}
+
+bool SceneManager::isChangePending() {
+    const eng::Ptr<eng::Scene> scene = requested().lock();
+    // Requested but not entered yet, or still fading in.
+    return scene && (!scene->isRunning() || eng::engine().director().isInTransition());
 }
 
 void SceneManager::showBanner() {

@@ -16,8 +16,10 @@ public:
     static constexpr int SCENE_HELP = 8;
     static constexpr int SCENE_STORY = 9;
 
-    // Goes to `sceneId`, leaving `agoSceneId`, always through a fade.
+    // Goes to `sceneId`, leaving `agoSceneId`, always through a fade. While a change is under
+    // way (requested, or its fade running) any other call is ignored and logged.
     static void gotoScene(int sceneId, int agoSceneId);
+    static bool isChangePending();
 
     // The screen's scene for an id, built fresh; null for an id without a screen.
     static eng::Ptr<eng::Scene> createScene(int sceneId);

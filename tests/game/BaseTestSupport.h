@@ -66,10 +66,13 @@ protected:
         tap(centre(node));
     }
     // `count` taps at one point, each its own finger, all delivered in the next frame.
-    void taps(int count, eng::Vec2 at) {
-        for (int i = 0; i < count; ++i) {
+    void taps(int count, eng::Vec2 at) { tapsTogether(std::vector<eng::Vec2>(static_cast<std::size_t>(count), at)); }
+    // One tap at each point, each its own finger, all delivered in the next frame.
+    void tapsTogether(const std::vector<eng::Vec2>& points) {
+        int finger = 0;
+        for (eng::Vec2 at : points) {
             eng::InputEvent e;
-            e.touchId = i + 1;
+            e.touchId = ++finger;
             e.pos = at;
             e.type = eng::InputEvent::Type::TouchDown;
             director().queueInput(e);

@@ -131,6 +131,21 @@ TEST_F(BattleOutcomeTest, TheLevelUpIsStoredBeforeTheBannerEndsAndTheNextTapOpen
     EXPECT_EQ(screenAfterChange(), "StoryScene");
 }
 
+TEST_F(BattleOutcomeTest, ADoubleTapAfterTheLevelUpOpensOneStory) {
+    BattleScene* b = battle(5, 4);
+    defeat(*b, {320, 400});
+    frames(kDefeatFrames + kFlightFrames + kBannerFrames);
+    ASSERT_TRUE(b->goStoryOnTap);
+    ads().take();
+    LogCapture log;
+    tap({320, 300}, 2);
+    EXPECT_EQ(log.count("oldScene:SCENE_STORY"), 1);
+    int banners = 0;
+    for (const auto& call : ads().take()) banners += call.what == "banner";
+    EXPECT_EQ(banners, 1);
+    EXPECT_EQ(screenAfterChange(), "StoryScene");
+}
+
 TEST_F(BattleOutcomeTest, LeavingTheGameDuringTheBannerKeepsTheLevelUp) {
     BattleScene* b = battle(5, 4);
     defeat(*b, {320, 400});

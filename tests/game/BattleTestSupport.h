@@ -77,16 +77,18 @@ protected:
         return battle;
     }
 
-    // Down and up at one point, delivered in the next frame.
-    void tap(eng::Vec2 at) {
-        eng::InputEvent down;
-        down.type = eng::InputEvent::Type::TouchDown;
-        down.touchId = ++touchId_;
-        down.pos = at;
-        eng::InputEvent up = down;
-        up.type = eng::InputEvent::Type::TouchUp;
-        director().queueInput(down);
-        director().queueInput(up);
+    // Down and up at one point, delivered in the next frame (with `fingers`, as many taps).
+    void tap(eng::Vec2 at, int fingers = 1) {
+        for (int i = 0; i < fingers; ++i) {
+            eng::InputEvent down;
+            down.type = eng::InputEvent::Type::TouchDown;
+            down.touchId = ++touchId_;
+            down.pos = at;
+            eng::InputEvent up = down;
+            up.type = eng::InputEvent::Type::TouchUp;
+            director().queueInput(down);
+            director().queueInput(up);
+        }
         frames(1);
     }
     // A tap right on an enemy (its hit centre).

@@ -329,4 +329,53 @@ TEST_F(GalleryTest, AReplayComesBackToItsPage) {
     EXPECT_EQ(player().selectedGalleryIds, 0);
 }
 
+TEST_F(GalleryTest, ADoubleSkipOfAReplayComesBackOnceToItsPage) {
+    useStory({{4, 1, 0, 0, 0, "第四章"}, {4, 1, 0, 0, 0, "第四章的下一行"}});
+    progress(4, 4, false);
+    player().selectedGalleryIds = 4;
+    SM::gotoScene(SM::SCENE_STORY, SM::SCENE_GALLERY);
+    frames(60 + StoryScene::START_DELAY_FRAMES);
+    auto* story = dynamic_cast<StoryScene*>(Base::screenOf(director().getRunningScene()));
+    ASSERT_NE(story, nullptr);
+    eng::Node* skip = nullptr;
+    for (const auto& child : story->getChildren())
+        if (dynamic_cast<eng::ui::Button*>(child.get())) skip = child.get();
+    ASSERT_NE(skip, nullptr);
+
+    LogCapture log;
+    taps(2, centre(skip));
+    EXPECT_EQ(log.count("oldScene:SCENE_STORY"), 1);
+    EXPECT_EQ(log.count("ignored: a scene change is under way"), 1);
+    frames(4 * 60 + 30);
+    auto* back = dynamic_cast<Gallery*>(Base::screenOf(director().getRunningScene()));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(pages(back)->getCurrentPageIndex(), 4);
+}
+
+TEST_F(GalleryTest, CloseAndViewStoryInOneFrameLeaveOnce) {
+    useStory({{4, 1, 0, 0, 0, "第四章"}});
+    progress(4, 4, false);
+    Gallery* g = openGallery(4);
+    const eng::Vec2 close = centre(g->getChildByTag(200)->getChildByTag(Gallery::CLOSE_ITEM_TAG));
+    const eng::Vec2 story = centre(viewStory(g));
+    // Either order: the first button's change stands.
+    struct Case {
+        std::vector<eng::Vec2> taps;
+        int scene;
+        const char* screen;
+    };
+    for (const Case& c : {Case{{close, story}, SM::SCENE_MAIN, "MainScene"},
+                          Case{{story, close}, SM::SCENE_STORY, "StoryScene"}}) {
+        SCOPED_TRACE(c.screen);
+        g = openGallery(4);
+        LogCapture log;
+        tapsTogether(c.taps);
+        EXPECT_EQ(log.count("oldScene:"), 1);
+        EXPECT_EQ(nowScene(), c.scene);
+        EXPECT_EQ(agoScene(), SM::SCENE_GALLERY);
+        frames(60);
+        EXPECT_EQ(screenName(), c.screen);
+    }
+}
+
 } // namespace

@@ -73,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SceneManagerTest, HelpKeepsTheMusicThatPlays) {
     SM::gotoScene(SM::SCENE_BATTLE, SM::SCENE_MAIN);
+    frames(40);
     SM::gotoScene(SM::SCENE_HELP, SM::SCENE_BATTLE);
     EXPECT_EQ(audio().music(), "Sounds/bgm_yamitori.mp3");
     EXPECT_EQ(AppData::getString(SAVED_KEY_CURRENT_BGM), "bgm_yamitori");
@@ -115,6 +116,7 @@ TEST_F(SceneManagerTest, MusicSwitchedBackOnResumesOnTheNextChange) {
     PlayerData* p = PlayerData::getInstance();
     p->soundBGM = 0;
     SM::gotoScene(SM::SCENE_MAIN, SM::SCENE_TOP);
+    frames(40);
     p->soundBGM = 1;
     SM::gotoScene(SM::SCENE_HELP, SM::SCENE_MAIN);
     EXPECT_TRUE(audio().isMusicPlaying());
@@ -129,6 +131,39 @@ TEST_F(SceneManagerTest, OneSceneChangePerCall) {
     frames(40);
     EXPECT_NE(director().getRunningScene(), home);
     EXPECT_EQ(screenName(), "Gallery");
+}
+
+TEST_F(SceneManagerTest, NoOtherChangeIsTakenUntilTheFadeHasEnded) {
+    LogCapture log;
+    SM::gotoScene(SM::SCENE_GALLERY, SM::SCENE_MAIN);
+    ads().take();
+    // In the same frame, then in the first and the last frame of the 0.5 s fade.
+    for (int wait : {0, 1, 28}) {
+        frames(wait);
+        SM::gotoScene(SM::SCENE_BATTLE, SM::SCENE_GALLERY);
+        SM::gotoScene(4, SM::SCENE_GALLERY);
+    }
+    EXPECT_EQ(log.count("ignored: a scene change is under way"), 6);
+    EXPECT_TRUE(ads().take().empty()) << "no banner for a refused change";
+    EXPECT_EQ(AppData::getInt(SAVED_KEY_NOW_SCENE), SM::SCENE_GALLERY);
+    EXPECT_EQ(AppData::getInt(SAVED_KEY_AGO_SCENE), SM::SCENE_MAIN);
+    EXPECT_EQ(audio().music(), "Sounds/bgm_ms_01.mp3");
+    frames(2);
+    ASSERT_FALSE(director().isInTransition());
+    EXPECT_EQ(screenName(), "Gallery");
+
+    SM::gotoScene(SM::SCENE_BATTLE, SM::SCENE_GALLERY);
+    EXPECT_EQ(AppData::getInt(SAVED_KEY_NOW_SCENE), SM::SCENE_BATTLE) << "taken once the fade is over";
+    frames(40);
+    EXPECT_EQ(screenName(), "BattleScene");
+}
+
+TEST_F(SceneManagerTest, ARequestOfAnEngineThatIsGoneHoldsNothingBack) {
+    SM::gotoScene(SM::SCENE_GALLERY, SM::SCENE_MAIN);
+    restart();
+    director().runWithScene(eng::Scene::create());
+    SM::gotoScene(SM::SCENE_HELP, SM::SCENE_MAIN);
+    EXPECT_EQ(AppData::getInt(SAVED_KEY_NOW_SCENE), SM::SCENE_HELP);
 }
 
 // --- advertisements ---
