@@ -62,5 +62,21 @@ TEST_F(SdlAudioTest, EffectsPlayWithPanAndGainOnChannelsOfTheirOwn) {
     EXPECT_GE(a.playEffect("tone.mp3", false, 1, 0, 2.0f), 0) << "a gain above 1 is clamped, not refused";
 }
 
+TEST_F(SdlAudioTest, EffectsPausedOnTheWayToTheBackgroundDoNotSilenceLaterOnes) {
+    Audio& a = *audio_;
+    // Each trip: an effect plays, the app goes to the background (effects paused) and comes back
+    // (effects stay paused). More trips than the mixer has channels.
+    for (int trip = 1; trip <= 20; ++trip) {
+        EXPECT_GE(a.playEffect("tone.mp3", false, 1, 0, 1), 0) << "trip " << trip;
+        a.pauseAllEffects();
+    }
+    // Paused effects can still be resumed while a channel is free for the new one.
+    a.stopAllEffects();
+    const int paused = a.playEffect("tone.mp3", true, 1, 0, 1);
+    a.pauseAllEffects();
+    const int next = a.playEffect("tone.mp3", true, 1, 0, 1);
+    EXPECT_NE(next, paused) << "a free channel is used before a paused one";
+}
+
 } // namespace
 } // namespace eng::testing

@@ -105,12 +105,26 @@ int SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*/, fl
     Mix_Chunk* chunk = effect(path);
     if (!chunk) return -1;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    // Effects paused on the way to the background hold their channels until resumed, which the
+    // game may never do: a new effect takes the place of a paused one before it goes unheard.
+    if (channel < 0 && reclaimPausedChannel()) channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) return -1; // every channel busy
     Mix_Volume(channel, int(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     pan = std::clamp(pan, -1.0f, 1.0f);
     auto left = Uint8(pan > 0 ? 255 * (1 - pan) : 255), right = Uint8(pan < 0 ? 255 * (1 + pan) : 255);
     Mix_SetPanning(channel, left, right);
     return channel;
+}
+
+bool SdlAudio::reclaimPausedChannel() {
+    const int channels = Mix_AllocateChannels(-1);
+    for (int i = 0; i < channels; ++i) {
+        if (Mix_Playing(i) && Mix_Paused(i)) {
+            Mix_HaltChannel(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 void SdlAudio::pauseAllEffects() {

@@ -39,6 +39,8 @@ private:
     explicit SdlAudio(Files& files) : files_(files) {}
     bool loadMusic(const std::string& path);
     Mix_Chunk* effect(const std::string& path);
+    // Halts one paused effect to free its channel; false when none is paused.
+    bool reclaimPausedChannel();
 
     Files& files_;
     std::string musicPath_;
