@@ -36,19 +36,19 @@ std::string homeFolder() {
     return {};
 }
 
-// "$<variable>/tapstory" when the variable holds an absolute path (the XDG rule), else
-// "~/<fallback>/tapstory"; empty when there is no home either.
-std::string xdgFolder(const char* variable, const char* fallback) {
+// "$<variable>/<app>" when the variable holds an absolute path (the XDG rule), else
+// "~/<fallback>/<app>"; empty when there is no home either.
+std::string xdgFolder(const char* variable, const char* fallback, const std::string& app) {
     const char* v = std::getenv(variable);
-    if (v && v[0] == '/') return (fs::path(v) / "tapstory").string();
+    if (v && v[0] == '/') return (fs::path(v) / app).string();
     std::string home = homeFolder();
-    return home.empty() ? std::string() : (fs::path(home) / fallback / "tapstory").string();
+    return home.empty() ? std::string() : (fs::path(home) / fallback / app).string();
 }
 
 class DiskFiles final : public Files {
 public:
     DiskFiles(std::vector<std::string> searchPaths, std::string writable)
-        : searchPaths_(std::move(searchPaths)), writable_(writable.empty() ? defaultDataFolder() : std::move(writable)) {}
+        : searchPaths_(std::move(searchPaths)), writable_(std::move(writable)) {}
 
     std::optional<std::vector<uint8_t>> read(const std::string& assetPath) override {
         if (!isSafeAssetPath(assetPath)) {
@@ -127,7 +127,7 @@ std::unique_ptr<Files> makeDiskFiles(std::vector<std::string> searchPaths, std::
     return std::make_unique<DiskFiles>(std::move(searchPaths), std::move(writable));
 }
 
-std::string defaultDataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
-std::string defaultConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+std::string defaultDataFolder(const std::string& app) { return xdgFolder("XDG_DATA_HOME", ".local/share", app); }
+std::string defaultConfigFolder(const std::string& app) { return xdgFolder("XDG_CONFIG_HOME", ".config", app); }
 
 } // namespace eng

@@ -1,4 +1,4 @@
-// The SQLite store: one table (key, type, value) in "tapstory.db", WAL journal, synchronous=FULL
+// The SQLite store: one table (key, type, value) in the file the app names, WAL journal, synchronous=FULL
 // (a commit is synced to the journal before it returns, so it survives a power loss). Values are
 // read from the copy loaded at open; changed keys are written at once, or at the outermost group
 // commit. Keys that could not be written stay dirty and go with the next save.
@@ -21,7 +21,6 @@ namespace eng {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr const char* kFileName = "tapstory.db";
 // The type column holds the index of the value's alternative in StoreValue.
 enum TypeCode : int { kInt = 0, kDouble = 1, kBool = 2, kString = 3 };
 
@@ -292,12 +291,12 @@ std::unique_ptr<Store> inMemory(const std::string& why) {
 
 } // namespace
 
-std::unique_ptr<Store> openStore(const std::string& folder) {
+std::unique_ptr<Store> openStore(const std::string& folder, const std::string& fileName) {
     if (folder.empty()) return inMemory("no save folder was given");
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return inMemory("cannot create the folder " + folder + " (" + ec.message() + ")");
-    const std::string path = (fs::path(folder) / kFileName).string();
+    const std::string path = (fs::path(folder) / fileName).string();
 
     Attempt a = tryOpen(path);
     const int primary = a.code & 0xff;

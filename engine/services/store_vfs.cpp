@@ -99,7 +99,7 @@ void registerLayer() {
     base = sqlite3_vfs_find(nullptr);
     layer = *base; // every call but open goes straight to the base file system
     layer.pNext = nullptr;
-    layer.zName = "tapstory";
+    layer.zName = "engine-store";
     layer.szOsFile = static_cast<int>(sizeof(LayerFile)) + base->szOsFile;
     layer.xOpen = layerOpen;
     sqlite3_vfs_register(&layer, 0);

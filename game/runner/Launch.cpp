@@ -1,5 +1,6 @@
 #include "runner/Launch.h"
 
+#include "app/AppNames.h"
 #include "app/DesktopAds.h"
 #include "app/DesktopHost.h"
 #include "app/NativeLauncher.h"
@@ -49,13 +50,13 @@ void applySettings(eng::Engine& engine, const LaunchOptions& options) {
 
 std::unique_ptr<eng::Settings> loadSettings(eng::Files& files, const LaunchOptions& options) {
     auto settings = std::make_unique<eng::Settings>();
-    settings->load(files, options.mode == LaunchOptions::Mode::Window ? eng::defaultConfigFolder() : std::string{});
+    settings->load(files, options.mode == LaunchOptions::Mode::Window ? eng::defaultConfigFolder(appnames::kFolder) : std::string{});
     if (options.platform) settings->set("platform.target", eng::targetPlatformName(*options.platform));
     return settings;
 }
 
 std::string windowSaveFolder(const LaunchOptions& options) {
-    return options.saveDir.empty() ? eng::defaultDataFolder() : options.saveDir;
+    return options.saveDir.empty() ? eng::defaultDataFolder(appnames::kFolder) : options.saveDir;
 }
 
 std::unique_ptr<ScriptedGame> ScriptedGame::create(const LaunchOptions& options, std::string* error) {
@@ -74,7 +75,7 @@ std::unique_ptr<ScriptedGame> ScriptedGame::create(const LaunchOptions& options,
         if (sdl.writable.empty()) {
             std::error_code ec;
             const auto tmp = std::filesystem::temp_directory_path(ec);
-            sdl.writable = ((ec ? std::filesystem::path("/tmp") : tmp) / ("tapstory-offscreen-" + std::to_string(getpid())))
+            sdl.writable = ((ec ? std::filesystem::path("/tmp") : tmp) / (std::string(appnames::kFolder) + "-offscreen-" + std::to_string(getpid())))
                                .string();
         }
         eng::SdlError why;
@@ -83,7 +84,7 @@ std::unique_ptr<ScriptedGame> ScriptedGame::create(const LaunchOptions& options,
             if (error) *error = why.message;
             return nullptr;
         }
-        game->engine_->setStore(options.saveDir.empty() ? eng::makeMemoryStore() : eng::openStore(options.saveDir));
+        game->engine_->setStore(options.saveDir.empty() ? eng::makeMemoryStore() : eng::openStore(options.saveDir, appnames::kStoreFile));
         shot = [](const std::string& file, std::string& why) {
             if (eng::savePng(file)) return true;
             why = "cannot write " + file;
@@ -95,6 +96,8 @@ std::unique_ptr<ScriptedGame> ScriptedGame::create(const LaunchOptions& options,
         headless.saveDir = options.saveDir;
         headless.seed = options.seed.value_or(1);
         headless.clock = options.clock;
+        headless.storeFile = appnames::kStoreFile;
+        headless.name = appnames::kFolder;
         game->engine_ = eng::makeHeadlessEngine(headless);
     }
     eng::Engine& engine = *game->engine_;
@@ -141,10 +144,11 @@ int runWindowGame(const LaunchOptions& options, bool stats, Recorder* recorder) 
     eng::SdlOptions sdl;
     sdl.assets = options.assets;
     sdl.writable = folder;
+    sdl.name = appnames::kFolder;
     eng::SdlError why;
     auto engine = eng::makeSdlEngine(sdl, &why);
     if (!engine) return why.exitStatus != 0 ? why.exitStatus : 1;
-    engine->setStore(eng::openStore(folder));
+    engine->setStore(eng::openStore(folder, appnames::kStoreFile));
     applySettings(*engine, options);
     const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
     engine->random().reseed(seed);

@@ -3,6 +3,7 @@
 // presses and drags, typed text, keys, focus lost and regained, the close); the built game then
 // replays the recording headless, and its final dump must equal the window's final state.
 #include "app/AppMain.h"
+#include "app/AppNames.h"
 #include "app/Recorder.h"
 #include "data/PlayerData.h"
 #include "engine/director.h"
@@ -93,7 +94,7 @@ public:
             ADD_FAILURE() << error.message;
             return;
         }
-        engine_->setStore(eng::openStore(saveDir.string()));
+        engine_->setStore(eng::openStore(saveDir.string(), appnames::kStoreFile));
         LaunchOptions launch; // settings as a script loads them: the shipped ones only
         engine_->setSettings(loadSettings(engine_->files(), launch));
         engine_->setTargetPlatform(eng::targetPlatformSetting(engine_->settings()));

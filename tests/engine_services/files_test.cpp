@@ -101,11 +101,11 @@ TEST(Files, DataAndConfigFoldersFollowTheXdgBaseDirectories) {
         const char* home;
         std::string data, config;
     } cases[] = {
-        {"XDG set", "/x/data", "/x/config", "/home/p", "/x/data/tapstory", "/x/config/tapstory"},
-        {"XDG unset", nullptr, nullptr, "/home/p", "/home/p/.local/share/tapstory", "/home/p/.config/tapstory"},
-        {"XDG empty", "", "", "/home/p", "/home/p/.local/share/tapstory", "/home/p/.config/tapstory"},
-        {"XDG relative (ignored)", "rel", "rel", "/home/p", "/home/p/.local/share/tapstory",
-         "/home/p/.config/tapstory"},
+        {"XDG set", "/x/data", "/x/config", "/home/p", "/x/data/someapp", "/x/config/someapp"},
+        {"XDG unset", nullptr, nullptr, "/home/p", "/home/p/.local/share/someapp", "/home/p/.config/someapp"},
+        {"XDG empty", "", "", "/home/p", "/home/p/.local/share/someapp", "/home/p/.config/someapp"},
+        {"XDG relative (ignored)", "rel", "rel", "/home/p", "/home/p/.local/share/someapp",
+         "/home/p/.config/someapp"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,9 +113,8 @@ TEST(Files, DataAndConfigFoldersFollowTheXdgBaseDirectories) {
         env.set("XDG_DATA_HOME", c.xdgData);
         env.set("XDG_CONFIG_HOME", c.xdgConfig);
         env.set("HOME", c.home);
-        EXPECT_EQ(eng::defaultDataFolder(), c.data);
-        EXPECT_EQ(eng::defaultConfigFolder(), c.config);
-        EXPECT_EQ(eng::makeDiskFiles({}, "")->writablePath(), c.data);
+        EXPECT_EQ(eng::defaultDataFolder("someapp"), c.data);
+        EXPECT_EQ(eng::defaultConfigFolder("someapp"), c.config);
     }
 }
 

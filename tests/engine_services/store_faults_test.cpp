@@ -30,7 +30,7 @@ std::vector<std::string> damagedCopies(const TempDir& dir) {
     std::vector<std::string> found;
     for (const auto& e : fs::directory_iterator(dir.path())) {
         std::string name = e.path().filename().string();
-        if (name.rfind("tapstory.db.damaged-", 0) == 0 && !endsWith(name, "-wal") && !endsWith(name, "-shm"))
+        if (name.rfind("store.db.damaged-", 0) == 0 && !endsWith(name, "-wal") && !endsWith(name, "-shm"))
             found.push_back(e.path().string());
     }
     return found;
@@ -44,7 +44,7 @@ std::string truncatedStore() {
         eng::StoreGroup g(*s);
         for (int i = 0; i < 300; ++i) s->setString("line." + std::to_string(i), std::string(200, char('a' + i % 26)));
     }
-    std::string bytes = readFile(scratch / "tapstory.db");
+    std::string bytes = readFile(scratch / "store.db");
     EXPECT_GT(bytes.size(), 16384u);
     return bytes.substr(0, bytes.size() / 2);
 }
@@ -69,12 +69,12 @@ TEST(StoreFaults, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        dir.write("tapstory.db", c.bytes);
-        if (!c.wal.empty()) dir.write("tapstory.db-wal", c.wal);
+        dir.write("store.db", c.bytes);
+        if (!c.wal.empty()) dir.write("store.db-wal", c.wal);
         LogCapture log;
         {
             auto store = eng::openStore(dir.path());
-            EXPECT_EQ(store->location(), dir / "tapstory.db");
+            EXPECT_EQ(store->location(), dir / "store.db");
             EXPECT_EQ(log.all().size(), 1u);
             EXPECT_EQ(log.count("damaged"), 1);
             EXPECT_EQ(store->getInt("level"), 0);
@@ -98,7 +98,7 @@ TEST(StoreFaults, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
 TEST(StoreFaults, FolderThatCannotBeWrittenGivesAMemoryStore) {
     TempDir dir;
     dir.write("plain-file", "x");
-    fs::create_directories(dir / "taken/tapstory.db");
+    fs::create_directories(dir / "taken/store.db");
     struct Case {
         const char* name;
         std::string folder;
@@ -171,7 +171,7 @@ TEST(StoreFaults, GroupIsAllOrNothingWhenTheProcessIsKilled) {
 
         LogCapture log;
         auto store = eng::openStore(dir.path());
-        EXPECT_EQ(store->location(), dir / "tapstory.db");
+        EXPECT_EQ(store->location(), dir / "store.db");
         EXPECT_TRUE(log.all().empty());
         EXPECT_EQ(store->getInt("before"), 7);
         for (int i = 0; i < 40; ++i) EXPECT_FALSE(store->has("group." + std::to_string(i))) << i;

@@ -45,7 +45,7 @@ TEST(Store, ValuesOfEveryTypeSurviveReopening) {
     TempDir dir;
     {
         auto store = eng::openStore(dir.path());
-        ASSERT_EQ(store->location(), dir / "tapstory.db");
+        ASSERT_EQ(store->location(), dir / "store.db");
         for (const auto& [k, v] : sampleValues()) put(*store, k, v);
         store->setInt("retyped", 5);
         store->setString("retyped", "five");

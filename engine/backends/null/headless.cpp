@@ -25,7 +25,7 @@ std::unique_ptr<Engine> makeHeadlessEngine(const HeadlessOptions& o) {
         std::error_code ec;
         const auto tmp = std::filesystem::temp_directory_path(ec);
         writable =
-            ((ec ? std::filesystem::path("/tmp") : tmp) / ("tapstory-headless-" + std::to_string(getpid())))
+            ((ec ? std::filesystem::path("/tmp") : tmp) / (o.name + "-headless-" + std::to_string(getpid())))
                 .string();
     }
     e->setFiles(makeDiskFiles(std::move(search), writable));
@@ -34,7 +34,7 @@ std::unique_ptr<Engine> makeHeadlessEngine(const HeadlessOptions& o) {
     if (!o.assets.empty() && e->files().exists("settings.ini")) settings->load(e->files(), std::string());
     e->setSettings(std::move(settings));
 
-    e->setStore(o.saveDir.empty() ? makeMemoryStore() : openStore(o.saveDir));
+    e->setStore(o.saveDir.empty() ? makeMemoryStore() : openStore(o.saveDir, o.storeFile));
     e->setAudio(std::make_unique<RecordingAudio>());
     e->setHost(std::make_unique<RecordingHost>());
     e->setAds(std::make_unique<RecordingAds>());

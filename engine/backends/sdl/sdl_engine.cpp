@@ -43,7 +43,7 @@ std::unique_ptr<Engine> makeSdlEngine(const SdlOptions& o, SdlError* error) {
     std::vector<std::string> paths;
     if (!o.assets.empty()) paths.push_back(o.assets);
     paths.insert(paths.end(), o.searchPaths.begin(), o.searchPaths.end());
-    engine->setFiles(makeDiskFiles(paths, o.writable));
+    engine->setFiles(makeDiskFiles(paths, o.writable.empty() ? defaultDataFolder(o.name) : o.writable));
     Engine* e = engine.get();
     p->fonts().setResolve([e](const std::string& asset) { return e->files().fullPath(asset); });
 

@@ -22,10 +22,11 @@ public:
     virtual std::string writablePath() const = 0;
 };
 
-// Files on disk: search paths in order; writable folder as given (empty: the XDG data folder
-// "$XDG_DATA_HOME/tapstory", else "~/.local/share/tapstory").
-std::unique_ptr<Files> makeDiskFiles(std::vector<std::string> searchPaths, std::string writable = {});
-std::string defaultDataFolder();
-std::string defaultConfigFolder(); // "$XDG_CONFIG_HOME/tapstory", else "~/.config/tapstory"
+// Files on disk: search paths in order; the writable folder as given (empty: none).
+std::unique_ptr<Files> makeDiskFiles(std::vector<std::string> searchPaths, std::string writable);
+// The XDG folders of the app named `app`: "$XDG_DATA_HOME/<app>", else "~/.local/share/<app>";
+// "$XDG_CONFIG_HOME/<app>", else "~/.config/<app>".
+std::string defaultDataFolder(const std::string& app);
+std::string defaultConfigFolder(const std::string& app);
 
 } // namespace eng

@@ -3,6 +3,7 @@
 // size, others by half; line height 1.25 x size), picture sizes read from the files, a virtual
 // clock, a seeded random source and recording services.
 #include "engine/engine.h"
+#include "engine/store.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,8 @@ struct HeadlessOptions {
     std::string saveDir;         // store folder ("" : memory store)
     uint64_t seed = 1;
     double clock = 1767225600.0; // start of the virtual wall clock
+    std::string storeFile = kDefaultStoreFile; // the store's file in saveDir
+    std::string name = "engine";  // names the scratch folder when there is no saveDir
 };
 
 class NullPlatform : public Platform {

@@ -20,7 +20,8 @@ struct SdlOptions {
     std::string title = "My Game";        // window title
     std::string assets;                   // asset root (fonts, pictures, sounds are read from here)
     std::vector<std::string> searchPaths; // further asset folders, looked up after `assets`
-    std::string writable;                 // writable folder (empty: the XDG data folder)
+    std::string writable;                 // writable folder (empty: the XDG data folder of `name`)
+    std::string name = "game";            // the app's folder name
     int width = 0, height = 0;            // window size in screen units, or the surface size in
                                           // pixels when offscreen (0: fit the display's usable
                                           // height; offscreen 640 x 1136)

@@ -52,10 +52,11 @@ private:
 
 // A store that keeps its values in memory only.
 std::unique_ptr<Store> makeMemoryStore();
-// The SQLite store in `folder` (file "tapstory.db", WAL journal). A damaged file is moved aside
-// (kept as "tapstory.db.damaged-<unix time>") and a fresh store used; a folder that cannot be
+// The SQLite store in the file `fileName` of `folder` (WAL journal). A damaged file is moved
+// aside (kept as "<fileName>.damaged-<unix time>") and a fresh store used; a folder that cannot be
 // created or written gives a memory store. Both are said once in the log.
-std::unique_ptr<Store> openStore(const std::string& folder);
+inline constexpr const char* kDefaultStoreFile = "store.db";
+std::unique_ptr<Store> openStore(const std::string& folder, const std::string& fileName = kDefaultStoreFile);
 
 // Test hooks at the store's file layer, below SQLite. They act on every SQLite store of the
 // process, so that tests can fill the disk or stop a process in the middle of a save.
