@@ -91,17 +91,17 @@ std::string numbered(const char* pattern, int a, int b) {
 
 } // namespace lint
 
-std::vector<LintFinding> lintAssets(const std::string& assetsDir) {
+std::vector<LintFinding> lintAssets(const std::string& assetsDir, const LintReaders& readers) {
     lint::Report report(assetsDir);
     lint::Requests requests;
     lint::checkTables(report, requests);
     lint::requestFixedAssets(requests);
-    lint::checkAssets(report, requests);
+    lint::checkAssets(report, requests, readers);
     return report.findings();
 }
 
-int runLint(const std::string& assetsDir, std::ostream& out) {
-    const auto findings = lintAssets(assetsDir);
+int runLint(const std::string& assetsDir, const LintReaders& readers, std::ostream& out) {
+    const auto findings = lintAssets(assetsDir, readers);
     int errors = 0, warnings = 0;
     for (const auto& f : findings) {
         out << f.file << ':' << f.line << ": " << (f.error ? "error: " : "warning: ") << f.message << '\n';

@@ -2,6 +2,8 @@
 // The content lint: checks the shipped data tables against their layouts, and that every asset
 // the game can ask for with that data (pictures, particles, sounds, fonts, settings) exists and
 // decodes. `tapstory --lint` runs it; CI runs it on the shipped assets.
+#include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -13,9 +15,20 @@ struct LintFinding {
     std::string message;
 };
 
+// What only a backend can read, given by the app of the platform the lint runs on. An unset
+// reader leaves its check out, with one warning.
+struct LintReaders {
+    // Empty when the picture file's bytes decode to pixels; else why not ("does not decode").
+    std::function<std::string(const std::string& file, const std::vector<uint8_t>& bytes)> decodePicture;
+    // True when some picture could be checked by its header only.
+    std::function<bool()> checkedHeadersOnly;
+    // The family of the face the font file opens as; empty when it does not open as a font.
+    std::function<std::string(const std::string& file)> fontFamily;
+};
+
 // Every finding for the asset folder, tables first, then the assets in the order they are asked for.
-std::vector<LintFinding> lintAssets(const std::string& assetsDir);
+std::vector<LintFinding> lintAssets(const std::string& assetsDir, const LintReaders& readers);
 
 // Prints each finding as "file:line: error: message" (or "warning:"), then a summary line.
 // Returns 1 when there is an error, else 0.
-int runLint(const std::string& assetsDir, std::ostream& out);
+int runLint(const std::string& assetsDir, const LintReaders& readers, std::ostream& out);

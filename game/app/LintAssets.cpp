@@ -1,13 +1,10 @@
 // The asset checks of the content lint: the names the game's code asks for, and for every asked-for
-// asset that it exists and decodes: pictures through the engine's own decoder, particle
-// definitions through the engine's parser (and their pictures), sounds as MP3 frame streams,
-// fonts through the font resolver, and the settings file through the settings reader.
+// asset that it exists and decodes: pictures and fonts through the platform's readers (the
+// backend's own), particle definitions through the engine's parser (and their pictures), sounds
+// as MP3 frame streams, and the settings file through the settings reader.
 #include "app/LintSupport.h"
 
-#include "engine/engine.h"
-#include "engine/headless.h"
 #include "engine/particles.h"
-#include "engine/sdl.h"
 #include "engine/settings.h"
 
 #include <filesystem>
@@ -100,45 +97,10 @@ const int kTutorialPages[][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2},
 
 // ------------------------------------------------------------------ decoding
 
-// Pictures decode through the platform of the current engine, or of an offscreen SDL engine made
-// for the lint when the first picture needs it: the same decoder the game uses. Without either,
-// only the header is read.
-class PictureDecoder {
-public:
-    // True when some picture could only be checked by its header.
-    bool checkedHeadersOnly() const { return headersOnly_; }
-    // Empty when it decodes; else why not.
-    std::string decode(const std::string& path, const std::vector<uint8_t>& bytes) {
-        int w = 0, h = 0;
-        if (!eng::readImageSize(bytes, w, h)) return "is not a PNG or JPEG picture";
-        start();
-        if (!engine_) headersOnly_ = true;
-        else if (!engine_->platform().loadTexture(path, bytes)) return "does not decode";
-        if (w <= 0 || h <= 0) return "has no pixels";
-        return {};
-    }
-
-private:
-    void start() {
-        if (started_) return;
-        started_ = true;
-        if (!eng::Engine::current()) {
-            eng::SdlOptions o;
-            o.offscreen = true;
-            o.audio = false;
-            own_ = eng::makeSdlEngine(o);
-        }
-        engine_ = eng::Engine::current();
-    }
-    bool started_ = false, headersOnly_ = false;
-    std::unique_ptr<eng::Engine> own_;
-    eng::Engine* engine_ = nullptr;
-};
-
 // What decoding a picture file said, remembered by the file's identity (its real path, size and
 // time) for the life of the process: repeated lints over the same files (the tests' copies link
 // the shipped pictures) read and decode each picture once. Nothing when the file is missing.
-std::optional<std::string> pictureVerdict(PictureDecoder& decoder, const std::string& full) {
+std::optional<std::string> pictureVerdict(const LintReaders& readers, const std::string& full) {
     static std::map<std::string, std::string> seen;
     std::error_code ec;
     const auto canonical = std::filesystem::canonical(full, ec);
@@ -149,7 +111,7 @@ std::optional<std::string> pictureVerdict(PictureDecoder& decoder, const std::st
     if (auto it = seen.find(key); it != seen.end()) return it->second;
     const auto text = readFile(full);
     if (!text) return std::nullopt;
-    return seen[key] = decoder.decode(full, std::vector<uint8_t>(text->begin(), text->end()));
+    return seen[key] = readers.decodePicture(full, std::vector<uint8_t>(text->begin(), text->end()));
 }
 
 // An MPEG audio layer III stream: an optional ID3v2 tag, frames back to back to the end, an
@@ -196,8 +158,12 @@ std::optional<std::string> readRequested(Report& report, const AssetRequest& r) 
     return text;
 }
 
-void checkPicture(Report& report, PictureDecoder& decoder, const AssetRequest& r) {
-    const auto verdict = pictureVerdict(decoder, report.full(r.path));
+void checkPicture(Report& report, const LintReaders& readers, const AssetRequest& r) {
+    if (!readers.decodePicture) {
+        readRequested(report, r); // it must exist at least
+        return;
+    }
+    const auto verdict = pictureVerdict(readers, report.full(r.path));
     if (!verdict) report.error(r.file, r.line, r.path + " is missing (" + r.why + ")");
     else if (!verdict->empty()) report.error(r.file, r.line, r.path + " " + *verdict + " (" + r.why + ")");
 }
@@ -210,7 +176,7 @@ void checkSound(Report& report, const AssetRequest& r) {
     if (!why.empty()) report.error(r.file, r.line, r.path + " is " + why + " (" + r.why + ")");
 }
 
-void checkParticles(Report& report, PictureDecoder& decoder, const AssetRequest& r) {
+void checkParticles(Report& report, const LintReaders& readers, const AssetRequest& r) {
     const auto xml = readRequested(report, r);
     if (!xml) return;
     std::string error;
@@ -223,23 +189,24 @@ void checkParticles(Report& report, PictureDecoder& decoder, const AssetRequest&
         report.error(r.file, r.line, r.path + " names no particle picture");
         return;
     }
-    checkPicture(report, decoder, {def->texture, r.path, 1, "the picture of " + r.path});
+    checkPicture(report, readers, {def->texture, r.path, 1, "the picture of " + r.path});
 }
 
-void checkFont(Report& report, const AssetRequest& r) {
+void checkFont(Report& report, const LintReaders& readers, const AssetRequest& r) {
     const std::string full = report.full(r.path);
     if (!std::filesystem::exists(full)) {
         report.error(r.file, r.line, r.path + " is missing (" + r.why + ")");
         return;
     }
-    const auto face = eng::resolveFontFace(full);
-    if (face.family.empty() || face.file != full)
+    if (!readers.fontFamily) return;
+    const std::string family = readers.fontFamily(full);
+    if (family.empty())
         report.error(r.file, r.line, r.path + " does not open as a font (" + r.why + ")");
     // Chinese must draw with Simplified Chinese glyph shapes: a collection's Japanese or Korean
     // face has the same characters with other forms.
-    else if (face.family != kChineseFamily)
+    else if (family != kChineseFamily)
         report.error(r.file, r.line,
-                     r.path + " is the face \"" + face.family + "\", not \"" + kChineseFamily + "\" (" + r.why + ")");
+                     r.path + " is the face \"" + family + "\", not \"" + kChineseFamily + "\" (" + r.why + ")");
 }
 
 void checkSettings(Report& report, const AssetRequest& r) {
@@ -283,17 +250,19 @@ void requestFixedAssets(Requests& requests) {
     requests.fixed("settings.ini", "the shipped settings");
 }
 
-void checkAssets(Report& report, const Requests& requests) {
-    PictureDecoder decoder;
+void checkAssets(Report& report, const Requests& requests, const LintReaders& readers) {
     for (const AssetRequest& r : requests.all()) {
-        if (endsWith(r.path, ".png") || endsWith(r.path, ".jpg")) checkPicture(report, decoder, r);
-        else if (endsWith(r.path, ".plist")) checkParticles(report, decoder, r);
+        if (endsWith(r.path, ".png") || endsWith(r.path, ".jpg")) checkPicture(report, readers, r);
+        else if (endsWith(r.path, ".plist")) checkParticles(report, readers, r);
         else if (endsWith(r.path, ".mp3")) checkSound(report, r);
-        else if (endsWith(r.path, ".ttf")) checkFont(report, r);
+        else if (endsWith(r.path, ".ttf")) checkFont(report, readers, r);
         else if (endsWith(r.path, ".ini")) checkSettings(report, r);
     }
-    if (decoder.checkedHeadersOnly())
+    if (!readers.decodePicture)
+        report.warning("Images", 1, "this platform reads no pictures: they were only checked to exist");
+    else if (readers.checkedHeadersOnly && readers.checkedHeadersOnly())
         report.warning("Images", 1, "no picture decoder could start: some pictures were checked by their headers only");
+    if (!readers.fontFamily) report.warning("fonts", 1, "this platform opens no fonts: they were only checked to exist");
 }
 
 } // namespace lint

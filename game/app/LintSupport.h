@@ -72,6 +72,6 @@ std::string numbered(const char* pattern, int a, int b);
 // The checks, in the order the lint runs them.
 void checkTables(Report& report, Requests& requests);          // Csv/*.csv (LintTables.cpp)
 void requestFixedAssets(Requests& requests);                   // names in the code (LintAssets.cpp)
-void checkAssets(Report& report, const Requests& requests);    // exist and decode (LintAssets.cpp)
+void checkAssets(Report& report, const Requests& requests, const LintReaders& readers); // exist, decode
 
 } // namespace lint

@@ -1,5 +1,6 @@
 // tapstory: the game in a window, or played from a script without one.
 #include "app/DesktopHost.h"
+#include "app/DesktopLintReaders.h"
 #include "app/Lint.h"
 #include "app/Recorder.h"
 #include "runner/Launch.h"
@@ -98,7 +99,7 @@ option or script line (its number is said), 3 press found no such text.)");
     if (seedOpt->count() > 0) options.seed = seed;
     options.clock = clock;
 
-    if (lint) return runLint(options.assets, std::cout);
+    if (lint) return runLint(options.assets, desktopLintReaders(), std::cout);
     if (reminders) {
         DesktopHost::print(windowSaveFolder(options), static_cast<double>(std::time(nullptr)), std::cout);
         return 0;

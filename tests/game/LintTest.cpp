@@ -1,7 +1,7 @@
 // The content lint over the shipped assets and over copies of them with one fault each: the
 // copy links every shipped file and replaces or removes what a fixture of tests/data/lint names,
 // so each case must report exactly its own errors, whatever else the shipped assets hold.
-#include "app/Lint.h"
+#include "app/DesktopLintReaders.h"
 
 #include "../engine_services/test_support.h"
 
@@ -68,7 +68,7 @@ struct LintRun {
 LintRun lint(const std::string& dir) {
     std::ostringstream out;
     LintRun r;
-    r.status = runLint(dir, out);
+    r.status = runLint(dir, desktopLintReaders(), out);
     std::istringstream in(out.str());
     for (std::string line; std::getline(in, line);) r.lines.push_back(line);
     return r;
