@@ -69,6 +69,7 @@ const char* const kFixedPictures[][2] = {
     {"Images/btn_close.png", "the close button"},
     {"Images/btn_close_active.png", "the pressed close button"},
     {"Images/btn_tutorial_right.png", "the page arrow"},
+    {"Images/img_page_dot.png", "the page dots of the tutorials"},
     {"Images/bg_help.png", "the help background"},
     {"Images/bg_help_btn.png", "the help topics"},
     {"Images/header_help.png", "the help header"},

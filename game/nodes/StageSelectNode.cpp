@@ -24,6 +24,26 @@ constexpr int kButtonZ = 9;
 constexpr int kNaviZ = 10;
 constexpr int kHeavenStoryId = 11;
 constexpr int kAndroid = 3;
+constexpr int kProgressSize = 30;
+constexpr int kTitleMaxSize = 56;
+constexpr int kTitleMinSize = 20;
+constexpr float kTitleOutline = 5;
+
+// Steps the label's font down until its text is no wider than `width` (a long name, a long B).
+void shrinkToWidth(eng::Label& label, float width) {
+    const std::string font = label.font().file;
+    for (float size = label.font().size; size > kTitleMinSize && label.getContentSize().width > width; size -= 2)
+        label.setFont(font, size - 2);
+}
+
+// Sets the label's box to the plate and centres its one line in it: the line is the plate's
+// height, which holds the letters whole.
+void placeOnPlate(eng::Label& label, const eng::Rect& plate, eng::HAlign align) {
+    label.setLineHeight(plate.size.height);
+    label.setDimensions(plate.size.width, plate.size.height);
+    label.setAlignment(align, eng::VAlign::Center);
+    label.setPosition(plate.origin);
+}
 constexpr int kReviewStoryId = 3;
 
 } // namespace
@@ -75,28 +95,26 @@ void StageSelectNode::setUpSelectView() {
     enemy->setPosition(w / 2, 660);
     page->addChild(enemy, kEnemyZ);
 
-    auto progress = Utility::getCommonLbl(40);
+    auto progress = Utility::getCommonLbl(kProgressSize);
     progress->setString(fmt::format("{} / {}", pd.exp, pd.needExp));
-    progress->setDimensions(300, 0);
-    progress->setHorizontalAlignment(eng::HAlign::Right);
     progress->setAnchorPoint({1, 0.5f});
-    progress->setPosition(260, 410);
+    placeOnPlate(*progress, PROGRESS_BOX, eng::HAlign::Right);
+    progressLabel = progress;
     page->addChild(progress, kProgressZ);
 
-    eng::Ptr<eng::Label> title;
+    // The stage's name (heaven's stage is named after B), as large as the title band allows.
+    auto title = Utility::getCommonLbl(kTitleMaxSize);
     if (pd.storyId == kHeavenStoryId) {
-        title = Utility::getCommonLbl(50);
         title->setString(pd.charaBName);
     } else {
-        title = Utility::getCommonLbl(80);
         const CsvTable enemies = CSVLoader::get("enemy.csv");
         title->setString(CSVLoader::cell(CSVLoader::row(enemies, static_cast<std::size_t>(pd.storyId)), 1));
     }
-    title->setDimensions(640, 0);
-    title->setHorizontalAlignment(eng::HAlign::Center);
-    title->enableOutline({0, 0, 0, 255}, 5);
+    title->enableOutline({0, 0, 0, 255}, kTitleOutline);
     title->setAnchorPoint({0.5f, 0.5f});
-    title->setPosition(0, 470);
+    shrinkToWidth(*title, TITLE_BAND.size.width - 2 * kTitleOutline);
+    placeOnPlate(*title, TITLE_BAND, eng::HAlign::Center);
+    titleLabel = title;
     page->addChild(title, kTitleZ);
 
     auto start = eng::ui::Button::create("Images/btn_start.png", "Images/btn_start_active.png");

@@ -6,6 +6,7 @@
 // on Android, at story 3 before any experience and before the review was given, it first offers
 // the review bonus ("onReview" / "onGotoBattle"). The panel never changes the player data and
 // never leaves the screen itself.
+#include "engine/label.h"
 #include "engine/node.h"
 #include "engine/widgets.h"
 
@@ -30,6 +31,9 @@ public:
 
     static constexpr int START_TAG = 502;
     static constexpr int CANCEL_TAG = 505;
+    // Where the frame picture's title band and progress plate hold their texts (page units).
+    static constexpr eng::Rect TITLE_BAND{70, 456, 500, 74};
+    static constexpr eng::Rect PROGRESS_BOX{260, 402, 300, 44};
     static constexpr const char* CONFIRM_MESSAGE = "将要消耗体力\n移动至目标关卡，\n\n请问您确定吗？";
 
     eng::Size visibleSize;
@@ -37,6 +41,8 @@ public:
     Base* owner = nullptr;               // receives the popups and the menu gate (not owned)
     eng::Weak<eng::LayerColor> rootView; // holds everything; shown and hidden with the panel
     eng::Weak<eng::ui::PageView> pageView;
+    eng::Weak<eng::Label> titleLabel;    // the stage's name
+    eng::Weak<eng::Label> progressLabel; // "exp / needExp"
 
 private:
     // The popup for the start button, by stamina, platform, story and review.

@@ -36,6 +36,11 @@ constexpr float kHeartPopSeconds = 0.5f;
 constexpr float kExpTurnSeconds = 0.5f;
 constexpr float kExpTurnBackSeconds = 0.1f;
 
+constexpr eng::Color4B kCharaPlateInk{110, 24, 72, 255};
+constexpr eng::Color4B kPlayerPlateInk{36, 34, 110, 255};
+constexpr eng::Color4B kCountdownInk{91, 53, 87, 255};
+constexpr int kCountdownSize = 24;
+
 constexpr const char* kCountdownFormat = "距离回复 {}:{:02d}";
 
 // Seconds since the epoch in whole seconds, as the recovery counts them.
@@ -143,14 +148,15 @@ void Status::setUpHeader() {
     addChild(extra, kExtraStaminaZ);
     showExtraStamina(pd.stamina);
 
-    auto player = headerLabel(22, 180, {100, 100, 255, 255}, 2, 240, {394, 1075});
+    // Opaque white with a dark outline of the plate's own hue: readable on the plates at half size.
+    auto player = headerLabel(24, 255, kPlayerPlateInk, 2.5f, 240, {394, 1075});
     player->setString(pd.userName);
     addChild(player, kNameZ);
 
-    auto chara = headerLabel(32, 180, {255, 60, 150, 255}, 3, 330, {0, 1066});
+    auto chara = headerLabel(32, 255, kCharaPlateInk, 3, 330, {0, 1066});
     addChild(chara, kNameZ);
 
-    auto days = headerLabel(27, 220, {255, 50, 130, 255}, 1, 100, {162, 994});
+    auto days = headerLabel(27, 255, kCharaPlateInk, 2.5f, 100, {162, 994});
     addChild(days, kNameZ);
 
     if (pd.storyId != 0) {
@@ -162,11 +168,12 @@ void Status::setUpHeader() {
         chara->setString(pd.charaAName);
     }
 
-    auto countdown = Utility::getCommonLbl(16);
-    countdown->setTextColor({0, 0, 0, 255});
+    auto countdown = Utility::getCommonLbl(kCountdownSize);
+    countdown->setTextColor(kCountdownInk);
+    countdown->setDimensions(COUNTDOWN_TAB.size.width, 0);
     countdown->setHorizontalAlignment(eng::HAlign::Center);
-    // Just above the heart box of the header picture, clear of its border and of the name.
-    countdown->setPosition(519, 1042);
+    // On its own tab of the header picture, under the heart tray.
+    countdown->setPosition(COUNTDOWN_TAB.origin);
     countdown->setString("距离回复 " + Utility::getTimeFormat(180));
     countdown->setVisible(false);
     recoveryLabel = countdown.get();

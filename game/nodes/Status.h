@@ -80,6 +80,8 @@ public:
     static constexpr int EXP_BAR_TAG = 10;
     // Where heart slot i (from 0) sits.
     static eng::Vec2 heartSlot(int i) { return {422 + HEART_SPACING * static_cast<float>(i), 1022}; }
+    // The countdown's tab of the header picture, under the heart tray (the label's box).
+    static constexpr eng::Rect COUNTDOWN_TAB{432, 951, 176, 44};
     // Where the home screen's flying heart lands: next to the first empty slot.
     static eng::Vec2 flyingHeartTarget(int stamina) {
         return {HEART_SPACING * static_cast<float>(stamina) + 440, 1036};

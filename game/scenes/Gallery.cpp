@@ -32,8 +32,8 @@ constexpr float kScrollThreshold = 50;
 constexpr float kFigureY = 550;
 constexpr float kFigureScale = 0.6f;
 constexpr float kAlpacaScale = 1.5f;
-constexpr eng::Vec2 kAlpacaNear{540, 854};   // pages 5 and 6
-constexpr eng::Vec2 kAlpacaFar{664, 688};    // pages 7 to 9
+// Right of the figure, above the page arrow and below the header, wholly on the page.
+constexpr eng::Vec2 kAlpacaAt{560, 800};
 constexpr float kNextX = 540;
 constexpr float kPrevX = 100;
 constexpr float kViewStoryY = 235;
@@ -44,7 +44,7 @@ constexpr float kHeaderDrop = 15;
 // Page 1 shows the second girl of the opening chapter in the shop street.
 constexpr int kOpeningGirlPage = 1;
 constexpr int kFirstFacePage = 3, kLastFacePage = 8;
-constexpr int kFirstAlpacaPage = 5, kLastAlpacaPage = 9, kLastNearAlpacaPage = 6;
+constexpr int kFirstAlpacaPage = 5, kLastAlpacaPage = 9;
 
 // Behind every node: the touch sparkle hears each touch first and leaves it to the rest.
 constexpr int kSparklePriority = -1;
@@ -216,7 +216,7 @@ void Gallery::fillPage(eng::ui::Layout& layout, int page) const {
     if (page >= kFirstAlpacaPage && page <= kLastAlpacaPage) {
         auto alpaca = eng::Sprite::create("Images/img_alpaca.png");
         alpaca->setScale(kAlpacaScale);
-        alpaca->setPosition(page <= kLastNearAlpacaPage ? kAlpacaNear : kAlpacaFar);
+        alpaca->setPosition(kAlpacaAt);
         if (isAlpacaSilhouette(page)) alpaca->setColor(kSilhouette);
         layout.addChild(alpaca, kAlpacaZ);
     }

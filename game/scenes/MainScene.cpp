@@ -26,8 +26,9 @@
 namespace {
 
 constexpr int kBackgroundZ = 0;
-constexpr int kAlpacaZ = 4;
 constexpr int kCharaLayerZ = 5;
+// In front of the figure, so that no character's hair or sleeve hides it.
+constexpr int kAlpacaZ = 6;
 constexpr int kHumanZ = 6;
 constexpr int kStatusZ = 9;
 constexpr int kGaugeLayerZ = 11;
@@ -41,6 +42,11 @@ constexpr int kDestinyLabelZ = 20008;
 constexpr int kTouchHeartsZ = INT_MAX;
 
 constexpr float kHumanY = 230;
+// The alpaca stands in the room's free corner right of the figure: clear of every character's
+// outline, of the character's tap area (x up to 490), above the speech balloon and below the
+// header, wholly on the screen.
+constexpr eng::Vec2 kAlpacaAt{565, 560};
+constexpr float kAlpacaScale = 1.5f;
 constexpr int kFirstCharaId = 1;     // stands in the middle and never talks on its own
 constexpr int kHeavenCharaId = 11;
 constexpr int kHeartsFromStory = 3;  // taps fill the gauge from this story on
@@ -150,8 +156,8 @@ void MainScene::setUpUI() {
 
     if (pd.charaId >= 5 && pd.charaId <= 10) {
         auto alpaca = eng::ui::Button::create("Images/img_alpaca.png", "Images/img_alpaca.png");
-        alpaca->setScale(1.5f);
-        alpaca->setPosition(pd.charaId <= 6 ? eng::Vec2{540, 854} : eng::Vec2{664, 688});
+        alpaca->setScale(kAlpacaScale);
+        alpaca->setPosition(kAlpacaAt);
         alpaca->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase phase) { touchEvent(sender, phase); });
         addChild(alpaca, kAlpacaZ, ALPACA_TAG);
     }

@@ -20,6 +20,8 @@ namespace {
 constexpr eng::Color3B kGrey{40, 40, 40};
 constexpr eng::Color4B kPageDim{30, 30, 30, 170};
 constexpr int kCloseZ = 999999;
+constexpr int kPageDotZ = 3;
+constexpr float kOtherDotScale = 0.75f;
 constexpr int kRewardTutorial = 5;
 constexpr int kRewardItems = 10;
 
@@ -109,7 +111,27 @@ void Tutorial::setUpTutorial(int id) {
     addChild(prev, 2, PREV_TAG);
     prevButton = prev.get();
 
+    // The book draws its own page dots: the pictures are shared between books of different lengths.
+    if (pageCount > 1) {
+        for (int i = 0; i < pageCount; ++i) {
+            auto dot = eng::Sprite::create("Images/img_page_dot.png");
+            dot->setPosition(w / 2 + (static_cast<float>(i) - static_cast<float>(pageCount - 1) / 2) * PAGE_DOT_SPACING,
+                             PAGE_DOTS_Y);
+            pageDots_.push_back(dot.get());
+            addChild(dot, kPageDotZ);
+        }
+        showPageDot(0);
+    }
+
     pageView->addEventListener([this](eng::ui::PageView* sender) { pageviewCallBack(sender); });
+}
+
+void Tutorial::showPageDot(int page) {
+    for (std::size_t i = 0; i < pageDots_.size(); ++i) {
+        const bool current = static_cast<int>(i) == page;
+        pageDots_[i]->setColor(current ? PAGE_DOT_CURRENT : PAGE_DOT_OTHER);
+        pageDots_[i]->setScale(current ? 1.0f : kOtherDotScale);
+    }
 }
 
 void Tutorial::setCloseEnabled(bool on) {
@@ -128,6 +150,7 @@ int Tutorial::currentPage() const {
 void Tutorial::pageviewCallBack(eng::ui::PageView* sender) {
     const int i = sender ? sender->getCurrentPageIndex() : currentPage();
     eng::log::info("PageView Index:{}", i);
+    showPageDot(i);
     if (i + 1 == pageCount) {
         setCloseEnabled(true);
         setArrowVisible(nextButton, false);
@@ -153,11 +176,13 @@ void Tutorial::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
         if (button->getTag() == PREV_TAG) {
             const int to = std::max(0, currentPage() - 1);
             pageView->scrollToPage(to);
+            showPageDot(to);
             if (to == 0) setArrowVisible(prevButton, false);
             setArrowVisible(nextButton, true);
         } else if (button->getTag() == NEXT_TAG) {
             const int to = std::min(last, currentPage() + 1);
             pageView->scrollToPage(to);
+            showPageDot(to);
             if (to == last) setArrowVisible(nextButton, false);
             setArrowVisible(prevButton, true);
         }

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 class Base;
 
@@ -25,6 +26,10 @@ public:
     static constexpr int NEXT_TAG = 504;
     static constexpr int PREV_TAG = 503;
     static constexpr float SCROLL_THRESHOLD = 50;  // swipe distance that turns a page
+    static constexpr float PAGE_DOTS_Y = 248;      // the row of page dots, inside the card's foot
+    static constexpr float PAGE_DOT_SPACING = 30;
+    static constexpr eng::Color3B PAGE_DOT_CURRENT{240, 104, 156};
+    static constexpr eng::Color3B PAGE_DOT_OTHER{232, 208, 220};
 
     // Opens tutorial `tutorialId` with `pageCount` pages over `screen`; `closeEvent` ("" for
     // none) goes to the screen's eventFromView when the book closes. Returns the tutorial, owned
@@ -52,6 +57,8 @@ public:
     void dump(nlohmann::json& out) const;
     int currentPage() const; // from 0
     bool isCloseEnabled() const;
+    // The page dots, one a page (none for a one-page book), left to right.
+    const std::vector<eng::Sprite*>& pageDots() const { return pageDots_; }
 
     eng::Size visibleSize;
     eng::Menu* closeButton = nullptr;
@@ -65,6 +72,10 @@ public:
 
 private:
     void setCloseEnabled(bool on);
+    // Marks page `page` (from 0) as the current one among the dots.
+    void showPageDot(int page);
     // Tutorial 5 closed on the home screen on iPhone or iPad: the reward popup and +10 items.
     void grantCompletionReward();
+
+    std::vector<eng::Sprite*> pageDots_;
 };

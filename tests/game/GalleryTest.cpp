@@ -96,7 +96,11 @@ TEST_F(GalleryTest, LayoutAndTheElevenPages) {
         EXPECT_EQ(alpaca != nullptr, i >= 5 && i <= 9);
         if (alpaca) {
             EXPECT_EQ(alpaca->getScale(), 1.5f);
-            EXPECT_EQ(alpaca->getPosition(), i <= 6 ? eng::Vec2(540, 854) : eng::Vec2(664, 688));
+            // Wholly on the page, beside the figure and clear of the arrows.
+            const eng::Rect box = alpaca->worldBoundingBox();
+            EXPECT_TRUE(box.minX() >= 0 && box.maxX() <= 640 && box.minY() >= 0 && box.maxY() <= 1136);
+            EXPECT_FALSE(box.intersects(next(g)->worldBoundingBox()));
+            EXPECT_FALSE(box.intersects(prev(g)->worldBoundingBox()));
         }
     }
 

@@ -414,13 +414,11 @@ TEST_F(MainSceneTest, CharacterPlacesButtonsAndMenusByCharacter) {
         bool talksAlone;
         bool menus;
         bool alpaca;
-        eng::Vec2 alpacaAt;
     };
     const Case cases[] = {
-        {0, false, 230, false, false, false, {}},   {1, false, 568, false, false, false, {}},
-        {1, true, 568, false, true, false, {}},     {2, false, 230, true, true, false, {}},
-        {5, false, 230, true, true, true, {540, 854}}, {6, false, 230, true, true, true, {540, 854}},
-        {7, false, 230, true, true, true, {664, 688}}, {10, false, 230, true, true, true, {664, 688}},
+        {0, false, 230, false, false, false}, {1, false, 568, false, false, false}, {1, true, 568, false, true, false},
+        {2, false, 230, true, true, false},   {5, false, 230, true, true, true},    {6, false, 230, true, true, true},
+        {7, false, 230, true, true, true},    {10, false, 230, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.charaId);
@@ -439,8 +437,48 @@ TEST_F(MainSceneTest, CharacterPlacesButtonsAndMenusByCharacter) {
         eng::ui::Button* button = alpaca();
         ASSERT_EQ(button != nullptr, c.alpaca);
         if (!button) continue;
-        EXPECT_EQ(button->getPosition(), c.alpacaAt);
         EXPECT_FLOAT_EQ(button->getScale(), 1.5f);
+    }
+}
+
+// The alpaca is seen whole and a tap on it reaches it, for every character that has one: it stands
+// on the screen, in front of the figure, outside the character's tap area, clear of the header, the
+// menus, the stage bar and the speech balloon.
+TEST_F(MainSceneTest, TheAlpacaIsInSightAndATapReachesIt) {
+    for (int chara = 5; chara <= 10; ++chara) {
+        SCOPED_TRACE(chara);
+        fresh();
+        player().charaId = chara;
+        player().storyId = chara;
+        showHome(SceneManager::SCENE_BATTLE);
+        seconds(1); // the arrival line is up
+        eng::ui::Button* button = alpaca();
+        ASSERT_TRUE(button);
+        const eng::Rect box = button->worldBoundingBox();
+        EXPECT_TRUE(box.minX() >= 0 && box.maxX() <= 640 && box.minY() >= 0 && box.maxY() <= 1136)
+            << box.minX() << ".." << box.maxX() << ", " << box.minY() << ".." << box.maxY();
+        EXPECT_GT(button->getLocalZOrder(), home->charaLayer->getLocalZOrder()) << "drawn over the figure";
+        EXPECT_GE(box.minX(), MainScene::TAP_MAX_X) << "outside the character's tap area";
+        const eng::Node* header = home->statusBar->getChildByTag(Status::BACKGROUND_TAG);
+        const eng::Node* stageBar = spriteOf(home, "Images/bg_stage_select.png");
+        auto serif = home->serifLayer.lock();
+        ASSERT_TRUE(header && stageBar && serif);
+        const eng::Node* help = home->getChildByTag(MainScene::HELP_MENU_TAG)->getChildByTag(MainScene::HELP_ITEM_TAG);
+        const eng::Node* gallery =
+            home->getChildByTag(MainScene::GALLERY_MENU_TAG)->getChildByTag(MainScene::GALLERY_ITEM_TAG);
+        for (const eng::Node* other : {header, stageBar, help, gallery}) {
+            ASSERT_TRUE(other);
+            EXPECT_FALSE(box.intersects(other->worldBoundingBox()));
+        }
+        const eng::Node* balloon = spriteOf(serif.get(), "Images/bg_comment.png");
+        ASSERT_TRUE(balloon);
+        EXPECT_FALSE(box.intersects(balloon->worldBoundingBox())) << "above the speech balloon";
+
+        auto& urls = dynamic_cast<eng::RecordingUrls&>(engine().urls());
+        urls.take();
+        tap(button);
+        EXPECT_EQ(urls.take().size(), 1u) << "the tap reaches the alpaca";
+        EXPECT_EQ(home->human->humanId, chara);
     }
 }
 

@@ -60,6 +60,65 @@ TEST_F(StageSelectTest, AtTheEdgeOfHeavenTheTitleIsTheSecondName) {
     EXPECT_FALSE(findLabel(panel, "天之边境的光"));
 }
 
+// The box of a label's letters, outline included, on the screen.
+eng::Rect inkBox(eng::Label* label) {
+    const float outline = label->font().outline;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < label->getStringLength(); ++i) {
+        const eng::Rect b = label->letterBox(i);
+        for (eng::Vec2 corner : {eng::Vec2{b.minX(), b.minY()}, eng::Vec2{b.maxX(), b.maxY()}}) {
+            const eng::Vec2 p = label->convertToWorldSpace(corner);
+            x0 = std::min(x0, p.x - outline);
+            y0 = std::min(y0, p.y - outline);
+            x1 = std::max(x1, p.x + outline);
+            y1 = std::max(y1, p.y + outline);
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool inside(const eng::Rect& inner, const eng::Rect& outer) {
+    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
+           inner.maxY() <= outer.maxY();
+}
+
+// Before every battle the stage's name sits on the frame's title band and the progress on its
+// plate, at every stage, with the longest name B can have at the edge of heaven and the largest
+// numbers: nothing runs over its plate or into the other.
+TEST_F(StageSelectTest, TitleAndProgressStayOnTheirPlatesAtEveryStage) {
+    for (int story = 0; story <= 11; ++story) {
+        SCOPED_TRACE(story);
+        fresh();
+        player().storyId = story;
+        player().charaBName = "小蓝小蓝小蓝小蓝";
+        player().exp = 998;
+        player().needExp = 999;
+        StageSelectNode* panel = showPanel();
+        frames(1);
+        auto title = panel->titleLabel.lock();
+        auto progress = panel->progressLabel.lock();
+        ASSERT_TRUE(title && progress);
+        EXPECT_EQ(progress->getString(), "998 / 999");
+        const eng::Node* frame = find(panel, [](eng::Node* n) {
+            auto* v = dynamic_cast<eng::ui::ImageView*>(n);
+            return v && v->sprite() && v->sprite()->getTexturePath() == "Images/stage_select_2.png";
+        });
+        ASSERT_TRUE(frame);
+        const eng::Rect frameBox = frame->worldBoundingBox();
+        EXPECT_TRUE(inside(StageSelectNode::TITLE_BAND, frameBox) && inside(StageSelectNode::PROGRESS_BOX, frameBox));
+
+        const eng::Rect titleBox = inkBox(title.get()), progressBox = inkBox(progress.get());
+        EXPECT_TRUE(inside(titleBox, StageSelectNode::TITLE_BAND))
+            << titleBox.minX() << ".." << titleBox.maxX() << ", " << titleBox.minY() << ".." << titleBox.maxY();
+        EXPECT_TRUE(inside(progressBox, StageSelectNode::PROGRESS_BOX))
+            << progressBox.minX() << ".." << progressBox.maxX() << ", " << progressBox.minY() << ".." << progressBox.maxY();
+        EXPECT_FALSE(titleBox.intersects(progressBox));
+        for (const auto& label : {title, progress})
+            EXPECT_LE(label->font().size, label->letterBox(0).size.height) << "the letters fit their line";
+        EXPECT_EQ(title->lineCount(), 1);
+    }
+}
+
 TEST_F(StageSelectTest, StartOpensThePopupThatFitsThePlayer) {
     enum class Expect { Confirm, Review, NoStamina };
     struct Case {

@@ -184,6 +184,50 @@ TEST_F(TutorialTest, TheFeverTutorialHasThreePagesAndBothArrowsInTheMiddle) {
     EXPECT_EQ(out.at("tutorial"), (nlohmann::json{{"id", 6}, {"page", 3}, {"pages", 3}, {"closeEnabled", true}}));
 }
 
+// The book draws one dot a page on its card, left to right, and marks the page shown, whichever
+// way the page was turned; a one-page book has none.
+TEST_F(TutorialTest, PageDotsCountTheBooksPagesAndMarkTheOneShown) {
+    inScene(SceneManager::SCENE_HELP);
+    const std::pair<int, int> books[] = {{6, 3}, {1, 2}, {4, 1}};
+    for (auto [id, pages] : books) {
+        SCOPED_TRACE(id);
+        RecordingScreen* s = runRecording("Help");
+        Tutorial* t = Tutorial::showTutorial(s, id, pages, Tutorial::CLOSE_EVENT);
+        frames(1);
+        const std::vector<eng::Sprite*>& dots = t->pageDots();
+        ASSERT_EQ(dots.size(), pages == 1 ? 0u : static_cast<std::size_t>(pages));
+        auto marked = [&] {
+            std::vector<int> out;
+            for (std::size_t i = 0; i < dots.size(); ++i)
+                if (dots[i]->getColor() == Tutorial::PAGE_DOT_CURRENT) out.push_back(static_cast<int>(i));
+            return out;
+        };
+        if (dots.empty()) continue;
+        std::vector<eng::ui::ImageView*> views;
+        collect(t->pageView->getPage(0), views);
+        ASSERT_EQ(views.size(), 1u);
+        const eng::Rect card = views[0]->worldBoundingBox();
+        for (std::size_t i = 0; i < dots.size(); ++i) {
+            EXPECT_TRUE(dots[i]->isVisible());
+            const eng::Rect box = dots[i]->worldBoundingBox();
+            EXPECT_TRUE(card.contains({box.minX(), box.minY()}) && card.contains({box.maxX(), box.maxY()}))
+                << "dot " << i << " on the card";
+            EXPECT_FALSE(box.intersects(t->closeButton->getChildByTag(0)->worldBoundingBox()));
+            if (i > 0) {
+                EXPECT_GT(box.minX(), dots[i - 1]->worldBoundingBox().maxX()) << "left to right, apart";
+            }
+        }
+        EXPECT_EQ(marked(), std::vector<int>{0});
+        tap(t->nextButton);
+        EXPECT_EQ(marked(), std::vector<int>{1}) << "by the arrow";
+        frames(30);
+        swipe({320, 600}, 200);
+        frames(30);
+        EXPECT_EQ(t->currentPage(), 0);
+        EXPECT_EQ(marked(), std::vector<int>{0}) << "by a swipe";
+    }
+}
+
 TEST_F(TutorialTest, NoTouchReachesTheScreenBeneathTheBook) {
     inScene(SceneManager::SCENE_MAIN);
     RecordingScreen* s = runRecording("MainScene");

@@ -2,8 +2,9 @@
 illustration made from the game's own pictures, and a short explanation in Chinese.
 
 Built after the interface, character and enemy pictures, which the illustrations reuse.
-The arrows of the viewer cover the card's sides around 460 px from the top, and the close
-button its bottom edge, so text keeps to the middle and stops above the bottom."""
+The arrows of the viewer cover the card's sides around 460 px from the top, its page dots sit
+70 px above the card's bottom and the close button covers the bottom edge, so text keeps to the
+middle and stops above the dots."""
 import math
 import os
 
@@ -31,7 +32,7 @@ def put(c, rel_or_img, cx, cy, scale=1.0, crop=None, rot=0):
     c.img.alpha_composite(im, (int(cx * ss - im.width / 2), int(cy * ss - im.height / 2)))
 
 
-def card(num, title, theme):
+def card(title, theme):
     c = Canvas(PW, PH)
     top, bottom, ink = THEMES[theme]
     c.glow(rrect_pts(14, 20, PW - 14, PH - 4, 40), alpha("#2a1028", 120), 12)
@@ -45,8 +46,9 @@ def card(num, title, theme):
         c.circle(p[0], p[1], 2.2, fill=alpha(top, 255))
     # title ribbon
     c.poly(rrect_pts(40, 40, PW - 40, 112, 36), fill=vgrad(40, 112, shade(top, 0.2), bottom), outline=ink, width=3)
+    # a badge, not a number: tutorial books share pages, and the viewer draws the page dots
     c.poly(rrect_pts(56, 48, 150, 104, 28), fill=WHITE, outline=ink, width=2.5)
-    c.text(103, 75, num, 26, fill=ink)
+    heart(c, 103, 76, 15, fill=bottom, outline=ink, width=2, gloss=False)
     c.text((150 + PW - 40) / 2, 75, title, 32, fill=WHITE, outline=ink, owidth=3)
     return c
 
@@ -90,26 +92,19 @@ def body_text(c, y, lines, size=27, colour="#6e3a6c", hi=None, line_h=44):
         c.text(PW / 2, y + i * line_h, s, size, fill=colour)
 
 
-def dots(c, n, i):
-    for k in range(n):
-        x = PW / 2 + (k - (n - 1) / 2) * 30
-        c.circle(x, PH - 70, 8 if k == i else 6, fill="#f0689c" if k == i else "#e8d0dc")
-
-
 def page_1_1():
-    c = card("1-1", "目标：收集道具", "pink")
+    c = card("目标：收集道具", "pink")
     scene_box(c, 140, 440, "Images/bg_battle0.png")
     for x, y, s in ((190, 230, 0.55), (360, 260, 0.6), (250, 360, 0.6), (400, 380, 0.5)):
         put(c, "Images/img_enemy0_1.png", x, y, s)
     tap_mark(c, 250, 360)
     hand(c, 300, 410, 0.42, rot=90)
     body_text(c, 490, ["画面里到处跑的可爱道具，", "点一下就能收集！", "收集到的经验值会飞进", "上方的经验条。"])
-    dots(c, 2, 0)
     return c
 
 
 def page_1_2():
-    c = card("1-2", "目标：解锁故事", "pink")
+    c = card("目标：解锁故事", "pink")
     scene_box(c, 140, 440, None)
     put(c, "Images/img_statusbar_battle.png", 280, 200, 0.56)
     put(c, "Images/img_gage1.png", 280 - 338 * 0.56 * 0.5 + 300 * 0.56 * 0.5 - 2, 200 + (83 - 60) * 0.56, 0.56,
@@ -118,26 +113,24 @@ def page_1_2():
     put(c, "Images/img_stage_clear.png", 280, 300, 0.52)
     put(c, "Images/img_nextstory.png", 280, 390, 0.56)
     body_text(c, 490, ["经验条集满就会「升级」，", "和她的新故事就解锁了！", "一起迎接", "「命运之日」吧♪"])
-    dots(c, 2, 1)
     return c
 
 
 def page_2_1():
-    c = card("2-1", "游戏的进行方式", "sky")
+    c = card("游戏的进行方式", "sky")
     scene_box(c, 140, 440, "Images/bg_00_01.jpg")
-    put(c, "Images/bg_stage_select.png", 280, 400, 0.575, crop=(0, 0, 640, 150))
+    put(c, "Images/bg_stage_select.png", 280, 400, 0.575, crop=(0, 50, 640, 200))
     put(c, "Images/btn_menu.png", 280, 386, 0.6)
     for i in range(5):
         put(c, "Images/img_heart_small.png" if i < 3 else "Images/img_heart_blank.png", 200 + i * 40, 180, 0.8)
     c.text(280, 222, "体力", 22, fill=WHITE, outline=INK, owidth=2.5)
     hand(c, 410, 404, 0.4, rot=180)
     body_text(c, 490, ["在房间里点「去收集！」，", "消耗1点体力（♥）", "就能进入关卡。", "体力每5分钟回复1点。"])
-    dots(c, 2, 0)
     return c
 
 
 def page_2_2():
-    c = card("2-2", "每天的循环", "sky")
+    c = card("每天的循环", "sky")
     scene_box(c, 140, 440, None)
     steps = [("房间", "Images/btn_menu_story.png"), ("收集", "Images/img_enemy3_1.png"), ("故事", "Images/img_heart_small.png")]
     xs = (170, 280, 390)
@@ -151,12 +144,11 @@ def page_2_2():
     c.stroke(catmull([(390, 360), (280, 410), (170, 360)], False, 8), "#f0689c", 4)
     c.poly([(170, 350), (160, 372), (184, 368)], fill="#f0689c")
     body_text(c, 490, ["和她聊天、收集道具、", "阅读故事……", "每天一点点推进，", "距离命运之日越来越近。"])
-    dots(c, 2, 1)
     return c
 
 
 def page_3_1():
-    c = card("3-1", "ＦＥＶＥＲ时间", "coral")
+    c = card("ＦＥＶＥＲ时间", "coral")
     scene_box(c, 140, 440, "Images/bg_battle2.png")
     c.soft_circle(280, 300, 70, alpha("#fff27a", 170), 20)
     put(c, "Images/img_enemy2_1.png", 280, 290, 0.8)
@@ -166,12 +158,11 @@ def page_3_1():
     tap_mark(c, 280, 300)
     hand(c, 330, 380, 0.42, rot=90)
     body_text(c, 490, ["闪闪发光的是FEVER道具！", "点击它就会开始", "「FEVER时间」。"])
-    dots(c, 2, 0)
     return c
 
 
 def page_3_2():
-    c = card("3-2", "ＦＥＶＥＲ时间", "coral")
+    c = card("ＦＥＶＥＲ时间", "coral")
     scene_box(c, 140, 440, "Images/bg_battle2.png")
     put(c, "Images/img_fever_now.png", 280, 200, 0.55)
     put(c, "Images/img_gage_fever_bg.png", 280, 270, 0.7)
@@ -179,12 +170,11 @@ def page_3_2():
     for x, y in ((170, 340), (250, 380), (330, 350), (400, 390), (200, 400)):
         put(c, "Images/img_enemy2_1.png", x, y, 0.4)
     body_text(c, 490, ["FEVER中道具会不断出现！", "在计时条用完之前，", "尽情点击收集吧！"])
-    dots(c, 2, 1)
     return c
 
 
 def page_4_1():
-    c = card("4", "连续挑战", "lav")
+    c = card("连续挑战", "lav")
     scene_box(c, 140, 440, "Images/bg_battle4.png")
     put(c, "Images/img_gage_fever_bg.png", 280, 190, 0.7)
     put(c, "Images/img_gage_fever.png", 280 - 120 * 0.7, 190, 0.7, crop=(0, 0, 160, 30))
@@ -198,7 +188,7 @@ def page_4_1():
 
 
 def page_5_1():
-    c = card("5", "体力回复", "pink")
+    c = card("体力回复", "pink")
     scene_box(c, 140, 440, "Images/bg_03_01.jpg")
     body = asset("Images/chara/img_03_body.png")
     face = asset("Images/chara/img_face_1.png")

@@ -1,6 +1,8 @@
 """Interface pictures: buttons, popups, headers, gauges, hearts, banners, the hand and the alpaca."""
 import math
 
+from PIL import Image
+
 from artlib import (Canvas, alpha, catmull, ellipse_pts, heart_pts, hgrad, mirror, quad, rrect_pts, save_png,
                     shade, transform, tube, vgrad)
 from style import (CREAM, INK, LEMON, PINK, PINK_D, SKY, THEMES, WHITE, caption, heart, panel, pill, sparkle,
@@ -212,19 +214,23 @@ def story_label(kind):
 
 
 def header():
-    c = Canvas(640, 150)
+    # 640 x 190, anchored top-left at the top of the screen (screen y = 1136 - row)
+    c = Canvas(640, 190)
+    # countdown tab under the heart tray: the game writes "距离回复 m:ss" centred at screen y 973
+    # (row 163), x 432..608; drawn first, so that the tray's rim overlaps its top
+    c.poly(rrect_pts(432, 120, 608, 184, 18), fill=vgrad(120, 184, "#fffaf2", "#ffe6d2"), outline=INK, width=3)
     # main strip 0..96 (screen 1040..1136)
     c.poly([(0, 0), (640, 0), (640, 84)] + catmull([(640, 84), (480, 96), (320, 90), (160, 96), (0, 84)], False, 8)[1:],
            fill=vgrad(0, 96, "#ffd9e8", "#ffb3cf"), outline=INK, width=3)
     for x in range(10, 640, 28):
         c.circle(x, 12, 3.5, fill=alpha(WHITE, 120))
-    # character name plate (left), player name plate (right)
-    # the game writes the names in white at 70 % opacity, so the plates are deep
-    c.poly(rrect_pts(10, 24, 324, 74, 25), fill=vgrad(24, 74, "#d8559a", "#a3327a"), outline=INK, width=3)
+    # character name plate (left), player name plate (right): the game writes the names in
+    # white with a dark outline, so the plates are mid-deep and keep a light top edge
+    c.poly(rrect_pts(10, 24, 324, 74, 25), fill=vgrad(24, 74, "#e0609f", "#b83c84"), outline=INK, width=3)
     c.poly(rrect_pts(30, 28, 304, 38, 5), fill=alpha(WHITE, 60))
     heart(c, 28, 30, 12, fill="#ff6f9f", outline=INK, width=2, gloss=False)
-    c.poly(rrect_pts(398, 18, 630, 58, 20), fill=vgrad(18, 58, "#7a86e0", "#4f58b8"), outline=INK, width=3)
-    c.poly(rrect_pts(414, 21, 614, 29, 4), fill=alpha(WHITE, 60))
+    c.poly(rrect_pts(398, 16, 630, 60, 20), fill=vgrad(16, 60, "#8a96ea", "#5c66c4"), outline=INK, width=3)
+    c.poly(rrect_pts(414, 19, 614, 27, 4), fill=alpha(WHITE, 60))
     # heart tray hanging on the right (hearts at screen y 1022 = 114 here)
     c.poly(rrect_pts(396, 86, 628, 142, 26), fill=vgrad(86, 142, "#fff4f8", "#ffd6e6"), outline=INK, width=3)
     return c
@@ -235,8 +241,8 @@ def header_unmei():
     # ribbon with "距离命运之日 还有 [days] 日"; the days number is written by the game at x 162..262
     pts = [(0, 6), (312, 6), (328, 37), (312, 68), (0, 68)]
     c.poly(pts, fill=vgrad(6, 68, "#fff1c9", "#ffd08a"), outline=INK, width=3)
-    c.text(82, 26, "距离命运之日", 17, fill="#b4477a")
-    c.text(82, 50, "还有", 17, fill="#b4477a")
+    c.text(82, 25, "距离命运之日", 19, fill="#a03a6c")
+    c.text(82, 50, "还有", 19, fill="#a03a6c")
     c.poly(rrect_pts(166, 14, 258, 62, 20), fill=vgrad(14, 62, "#d8559a", "#a3327a"), outline=INK, width=2.5)
     c.text(284, 38, "日", 24, fill="#b4477a")
     return c
@@ -257,12 +263,16 @@ def screen_header(title, theme):
 
 
 def stage_bar():
-    # bottom shelf behind the help / collect / gallery buttons (screen y 50..200)
-    c = Canvas(640, 150)
-    pts = catmull([(0, 34), (160, 18), (320, 10), (480, 18), (640, 34)], False, 10)
-    c.poly(pts + [(640, 150), (0, 150)], fill=vgrad(0, 150, "#fff3f8", "#ffd0e2"), outline=INK, width=3)
+    # bottom shelf behind the help / collect / gallery buttons: centred at screen y 125, it runs
+    # from y 200 (its top curve, under the buttons) down to the bottom edge of the screen
+    c = Canvas(640, 250)
+    top = 50
+    pts = catmull([(0, top + 34), (160, top + 18), (320, top + 10), (480, top + 18), (640, top + 34)], False, 10)
+    c.poly(pts + [(640, 252), (0, 252)], fill=vgrad(top, 250, "#fff3f8", "#ffd0e2"), outline=INK, width=3)
     for x in range(20, 640, 40):
-        heart(c, x, 126, 6, fill=alpha("#ffb0cc", 180), outline=None, width=0, gloss=False)
+        heart(c, x, top + 126, 6, fill=alpha("#ffb0cc", 180), outline=None, width=0, gloss=False)
+    for x in range(40, 640, 40):
+        heart(c, x, top + 168, 5, fill=alpha("#ffb0cc", 140), outline=None, width=0, gloss=False)
     return c
 
 
@@ -386,8 +396,8 @@ def navi_hand():
 
 
 def alpaca():
-    """A fluffy alpaca (shown at 1.5 times): head on the left, body to the right, so that when the
-    button stands half off the right edge of the screen only her head peeks in."""
+    """A fluffy alpaca, looking left at the girl. Drawn on 150 x 150 and kept at 100 x 100: the
+    game shows it at 1.5 times, 150 units square, in the room's free corner right of the figure."""
     c = Canvas(150, 150)
     ink = INK
     wool = vgrad(0, 150, "#fffaf4", "#f1dfd0")
@@ -429,6 +439,14 @@ def alpaca():
         c.circle(ex - 1.5, 35.5, 2, fill=WHITE)
     c.ellipse(9, 48, 5, 3, fill=alpha("#ff9bb8", 160))
     c.ellipse(50, 50, 6, 3.5, fill=alpha("#ff9bb8", 160))
+    return c.img.resize((100, 100), Image.LANCZOS)
+
+
+def page_dot():
+    """One page dot of the tutorial viewer: white, so that the viewer tints the current page's dot
+    and the others; a soft plum rim keeps it visible on the white card."""
+    c = Canvas(20, 20)
+    c.circle(10, 10, 8.5, fill=WHITE, outline=alpha(INK, 150), width=1.5)
     return c
 
 
@@ -553,5 +571,6 @@ def make():
     save_png(next_story(), "Images/img_nextstory.png")
     save_png(navi_hand(), "Images/navi.png")
     save_png(alpaca(), "Images/img_alpaca.png")
+    save_png(page_dot(), "Images/img_page_dot.png")
     save_png(stage_select_frame(), "Images/stage_select_2.png")
     save_png(title_logo(), "Images/title.png")
