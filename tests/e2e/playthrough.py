@@ -46,6 +46,7 @@ SKIP_BUTTON = (100, 1068)          # anchored at its top left (20, 1100), 160 x 
 CHARACTER = (320, 640)             # inside the home screen's character rectangle
 HELP_MUSIC, HELP_EFFECTS, HELP_CLOSE = (190, 290), (450, 290), (320, 145)
 GALLERY_NEXT, GALLERY_PREV = (540, 568), (100, 568)
+ALPACA = (565, 560)                # the alpaca button, for characters 5 to 10
 
 # Keys that a launch or a visit writes by itself, whatever the progress.
 VOLATILE = {"SAVED_KEY_NOW_SCENE", "SAVED_KEY_AGO_SCENE", "SAVED_KEY_CURRENT_BGM",
@@ -815,7 +816,7 @@ def cycle_one(p):
     # Chapter 6: the level-up's banner, killed on a copy of the save before the banner ends.
     read_chapter(p, 6, expect_end="MainScene")
     arrive_home_after_chapter(p, 6)
-    p.tap((540, 854), then=2)  # the alpaca, for characters 5 to 10
+    p.tap(ALPACA, then=2)
     check(p.d["urls"] == ["https://example.com/tapstory/recommend"], f"the alpaca opens {p.d['urls']}")
     level_up(p, until_banner=lambda: side_branch(p, "killed during the level-up banner", killed_in_banner))
     # Chapter 7; then the game killed during the fade from the battle into chapter 8.
