@@ -7,34 +7,8 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/settings.h"
-#include "scenes/BattleScene.h"
-#include "scenes/Gallery.h"
-#include "scenes/Help.h"
-#include "scenes/MainScene.h"
-#include "scenes/StoryScene.h"
 
 namespace {
-
-struct SceneEntry {
-    int id;
-    eng::Ptr<eng::Scene> (*create)();
-    const char* music; // nullptr: the music stays as it is
-};
-
-// Every id that builds a screen. SCENE_TOP (the title) is only started at launch.
-constexpr SceneEntry kScenes[] = {
-    {SceneManager::SCENE_MAIN, &MainScene::createScene, "bgm_ms_01"},
-    {SceneManager::SCENE_GALLERY, &Gallery::createScene, "bgm_ms_01"},
-    {SceneManager::SCENE_BATTLE, &BattleScene::createScene, "bgm_yamitori"},
-    {SceneManager::SCENE_HELP, &Help::createScene, nullptr},
-    {SceneManager::SCENE_STORY, &StoryScene::createScene, "bgm_bko"},
-};
-
-const SceneEntry* findScene(int id) {
-    for (const auto& e : kScenes)
-        if (e.id == id) return &e;
-    return nullptr;
-}
 
 std::string setting(const char* name) {
     return eng::engine().settings().get(name);
@@ -57,13 +31,8 @@ bool isIos(int platform) {
 } // namespace
 
 eng::Ptr<eng::Scene> SceneManager::createScene(int sceneId) {
-    const SceneEntry* e = findScene(sceneId);
+    const ScreenEntry* e = findScreen(sceneId);
     return e ? e->create() : nullptr;
-}
-
-const char* SceneManager::sceneMusic(int sceneId) {
-    const SceneEntry* e = findScene(sceneId);
-    return e ? e->music : nullptr;
 }
 
 void SceneManager::gotoScene(int sceneId, int agoSceneId) {
@@ -77,7 +46,7 @@ void SceneManager::gotoScene(int sceneId, int agoSceneId) {
     AppData::setInt(SAVED_KEY_NOW_SCENE, sceneId);
 
     eng::Ptr<eng::Scene> scene;
-    if (const SceneEntry* e = findScene(sceneId)) {
+    if (const ScreenEntry* e = findScreen(sceneId)) {
         scene = e->create();
         if (!scene)
             eng::log::error("scene {} could not be built; the screen stays as it is", sceneId);

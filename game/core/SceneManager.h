@@ -23,8 +23,16 @@ public:
 
     // The screen's scene for an id, built fresh; null for an id without a screen.
     static eng::Ptr<eng::Scene> createScene(int sceneId);
-    // The music an id starts, or nullptr when it leaves the music as it is.
-    static const char* sceneMusic(int sceneId);
+
+    // An id that builds a screen: how to build it and the music it starts (nullptr: the music
+    // stays as it is).
+    struct ScreenEntry {
+        int id;
+        eng::Ptr<eng::Scene> (*create)();
+        const char* music;
+    };
+    // The entry of an id, or null. The table is kept with the screens (scenes/ScreenTable.cpp).
+    static const ScreenEntry* findScreen(int sceneId);
 
     // The bottom banner, and an interstitial prepared with the Android key.
     static void showBanner();

@@ -1,11 +1,11 @@
 #include "nodes/EnemyNode.h"
 
+#include "core/Screen.h"
 #include "core/SoundManager.h"
 #include "data/PlayerData.h"
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "engine/particles.h"
-#include "scenes/Base.h"
 
 #include <cmath>
 #include <fmt/format.h>

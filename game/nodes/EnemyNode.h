@@ -13,7 +13,7 @@
 
 #include <array>
 
-class Base;
+class Screen;
 
 class EnemyNode : public eng::Node {
 public:
@@ -102,7 +102,7 @@ public:
     float damping = 0.1f;
     eng::Vec2 velocity;
     eng::Vec2 targetPos;
-    Base* owner = nullptr; // the battle screen (not owned), receiver of "onEnemyDead"
+    Screen* owner = nullptr; // the battle screen (not owned), receiver of "onEnemyDead"
     // Pictures 1 to 3, children of the body; they live exactly as long as the enemy, so plain
     // pointers are safe and keep the per-frame update free of reference counting.
     std::array<eng::Sprite*, 3> frames{};

@@ -1,10 +1,10 @@
 #include "nodes/Human.h"
 
+#include "core/Screen.h"
 #include "data/PlayerData.h"
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "scenes/Base.h"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -11,7 +11,7 @@
 
 #include <string>
 
-class Base;
+class Screen;
 
 class Human : public eng::Node {
 public:
@@ -56,7 +56,7 @@ public:
     static constexpr int HEAVEN_TALK_EVERY = 100;
     static constexpr int HEAVEN_FADE_OUT_STEP = 2;
 
-    Base* owner = nullptr;       // the screen showing the figure (not owned)
+    Screen* owner = nullptr;       // the screen showing the figure (not owned)
     int heavenCharaId = -1;      // the current heaven visitor
     int timerHeaven = 0;         // frames since the visitor was chosen
     int humanId = -1;            // the character shown

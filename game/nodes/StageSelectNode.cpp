@@ -1,5 +1,7 @@
 #include "nodes/StageSelectNode.h"
 
+#include "core/PopupParams.h"
+#include "core/Screen.h"
 #include "core/SoundManager.h"
 #include "core/Utility.h"
 #include "data/AppData.h"
@@ -8,8 +10,6 @@
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "scenes/Base.h"
-#include "scenes/PopupParams.h"
 
 #include <fmt/format.h>
 

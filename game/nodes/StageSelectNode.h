@@ -10,7 +10,7 @@
 #include "engine/node.h"
 #include "engine/widgets.h"
 
-class Base;
+class Screen;
 
 class StageSelectNode : public eng::Node {
 public:
@@ -38,7 +38,7 @@ public:
 
     eng::Size visibleSize;
     eng::Weak<eng::Node> tutorialNavi;   // the pointing hand (first stage, tutorial 1 not done)
-    Base* owner = nullptr;               // receives the popups and the menu gate (not owned)
+    Screen* owner = nullptr;               // receives the popups and the menu gate (not owned)
     eng::Weak<eng::LayerColor> rootView; // holds everything; shown and hidden with the panel
     eng::Weak<eng::ui::PageView> pageView;
     eng::Weak<eng::Label> titleLabel;    // the stage's name

@@ -1,6 +1,7 @@
 #include "nodes/Status.h"
 
 #include "core/SceneManager.h"
+#include "core/Screen.h"
 #include "core/SoundManager.h"
 #include "core/Utility.h"
 #include "data/PlayerData.h"
@@ -8,7 +9,6 @@
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "scenes/Base.h"
 
 #include <algorithm>
 #include <array>

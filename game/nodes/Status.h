@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class Base;
+class Screen;
 
 class Status : public eng::Node {
 public:
@@ -97,7 +97,7 @@ public:
     int sceneId = 0;
     bool expFull = false;                      // exp reached needExp at a refresh
     int needExpAtSetUp = 0;                    // denominator of the battle label
-    Base* owner = nullptr;                     // the screen showing the bar (not owned)
+    Screen* owner = nullptr;                     // the screen showing the bar (not owned)
 
 private:
     void setUpStageBar();

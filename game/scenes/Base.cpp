@@ -1,5 +1,6 @@
 #include "scenes/Base.h"
 
+#include "core/PopupParams.h"
 #include "core/SoundManager.h"
 #include "core/Utility.h"
 #include "data/AppData.h"
@@ -12,7 +13,6 @@
 #include "engine/particles.h"
 #include "engine/settings.h"
 #include "engine/store.h"
-#include "scenes/PopupParams.h"
 #include "scenes/Tutorial.h"
 
 #include <climits>

@@ -4,6 +4,7 @@
 // thank-you popup, the touch particle and the button pop, the speech dialogue, the screen gates
 // that the nodes on a screen test, and the event hook through which popups and nodes report to
 // the screen. Tools read its class name and a dump of its state.
+#include "core/Screen.h"
 #include "engine/label.h"
 #include "engine/node.h"
 #include "engine/widgets.h"
@@ -13,9 +14,7 @@
 #include <string>
 #include <vector>
 
-class PopupParams;
-
-class Base : public eng::Layer, public eng::ui::EditBoxDelegate {
+class Base : public eng::Layer, public eng::ui::EditBoxDelegate, public Screen {
 public:
     ~Base() override;
 
@@ -31,7 +30,7 @@ public:
     // open is replaced. The event names go to PlayerData's popupPositiveEvent /
     // popupNegativeEvent. A button closes the popup first and then delivers its event name to
     // eventFromView, so a handler may open the next popup. Nothing beneath it hears a touch.
-    void showPopup(PopupParams* params);
+    void showPopup(PopupParams* params) override;
     void showPopup(const eng::Ptr<PopupParams>& params) { showPopup(params.get()); }
     // Removes the open popup, if any, and clears isPopup.
     void closePopup();
@@ -46,11 +45,11 @@ public:
     // The touch particle at `position` (design units).
     void touchEffect(eng::Vec2 position);
     // The button pop: grows `node` to 1.5 and back to 1.0 about its centre.
-    void btnEffect(eng::Node* node);
+    void btnEffect(eng::Node* node) override;
 
     // The event hook: popup buttons and the nodes on the screen call it with an event name; the
     // object (may be null) is the sender. The base only logs.
-    virtual void eventFromView(const std::string& name, eng::Node* object);
+    void eventFromView(const std::string& name, eng::Node* object) override;
 
     // --- the popup's edit box ---
     void editBoxEditingDidBegin(eng::ui::EditBox* box) override;
@@ -74,10 +73,10 @@ public:
     // One typing step (every 0.05 s while a line types); the argument is not used.
     void readSerif(float dt);
     // Stops typing and removes the balloon: at once, or after a 3 s pause and a 1.4 s fade.
-    void hideSerif(bool animated);
+    void hideSerif(bool animated) override;
 
     // The screen's class name, e.g. "MainScene".
-    virtual const char* screenName() const { return "Base"; }
+    const char* screenName() const override { return "Base"; }
     // Writes the screen's state into `out`: the base gates, the open popup ("popup", only while
     // one is open), the speech dialogue ("serif") and the tutorial ("tutorial"); screens add their
     // own.
@@ -116,20 +115,13 @@ public:
     bool isReading = false;             // the current line is still typing
     eng::Weak<eng::Layer> serifLayer;   // full-screen layer holding the balloon
 
-    // --- screen gates ---
-    bool isPopup = false;
-    bool isTutorial = false;
+    // The screen gates are Screen's (isPopup, isTutorial, isSerif, isMenuEnabled, ...).
     eng::Size visibleSize;
     eng::Vec2 visibleOrigin;
-    bool isSerif = false;
     // The edit box of the last edit-variant popup (owned by the popup's tree).
     eng::Weak<eng::ui::EditBox> editBox;
     // The last non-empty text the player confirmed in a popup's edit box.
     std::string editText;
-    bool isMenuEnabled = true;
-    bool isStatusEnabled = false;
-    bool isHumanEnabled = true;
-    bool isTouchEnabled = true;
 
 private:
     // What the open popup shows, for dumps.

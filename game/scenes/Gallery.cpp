@@ -1,5 +1,6 @@
 #include "scenes/Gallery.h"
 
+#include "core/PopupParams.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
 #include "core/Utility.h"
@@ -8,7 +9,6 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/menu.h"
-#include "scenes/PopupParams.h"
 
 #include <algorithm>
 #include <fmt/format.h>

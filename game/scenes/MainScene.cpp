@@ -1,5 +1,6 @@
 #include "scenes/MainScene.h"
 
+#include "core/PopupParams.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
 #include "core/Utility.h"
@@ -16,7 +17,6 @@
 #include "nodes/Human.h"
 #include "nodes/StageSelectNode.h"
 #include "nodes/Status.h"
-#include "scenes/PopupParams.h"
 #include "scenes/Tutorial.h"
 
 #include <climits>

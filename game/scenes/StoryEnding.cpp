@@ -2,12 +2,12 @@
 // runs on into 11 on the same screen, 11 ends at home, the final chapter 12 starts a new cycle
 // from chapter 0, and every other chapter goes home; the end of chapter 0 in a cycle after a
 // clear grants the clear bonus. A replay from the gallery goes back to the gallery.
+#include "core/PopupParams.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
 #include "core/Utility.h"
 #include "data/PlayerData.h"
 #include "engine/log.h"
-#include "scenes/PopupParams.h"
 #include "scenes/StoryScene.h"
 
 #include <string>

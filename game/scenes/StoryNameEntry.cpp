@@ -1,10 +1,10 @@
 // Name entry: a story row with speaker -1 stops the story and asks for the hero's name or one of
 // the two women's. The name is saved as soon as it is typed and then shown for confirmation;
 // "更正" asks again and the next name overwrites it. A replay from the gallery asks nothing.
+#include "core/PopupParams.h"
 #include "core/Utility.h"
 #include "data/PlayerData.h"
 #include "engine/log.h"
-#include "scenes/PopupParams.h"
 #include "scenes/StoryScene.h"
 
 namespace {

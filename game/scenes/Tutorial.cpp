@@ -1,5 +1,6 @@
 #include "scenes/Tutorial.h"
 
+#include "core/PopupParams.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
 #include "core/Utility.h"
@@ -9,7 +10,6 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "scenes/Base.h"
-#include "scenes/PopupParams.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -2,8 +2,8 @@
 // animation, the buttons and the events they deliver after closing, touch blocking beneath, the
 // edit variant and its text, and the review thank-you popup.
 #include "BaseTestSupport.h"
+#include "core/PopupParams.h"
 #include "engine/particles.h"
-#include "scenes/PopupParams.h"
 
 #include <climits>
 #include <nlohmann/json.hpp>

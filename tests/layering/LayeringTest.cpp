@@ -68,26 +68,11 @@ std::set<std::string> platformSources() {
     return out;
 }
 
-// The crossings that the nodes' narrow interface to their screen and the screen table in scenes/
-// take away. The list only shrinks: a new crossing fails, and so does one fixed but still listed.
-const std::vector<std::string> kNotYetFixed = {
-    "core/SceneManager.cpp: <scenes/BattleScene.h>: core/ is below scenes/",
-    "core/SceneManager.cpp: <scenes/Gallery.h>: core/ is below scenes/",
-    "core/SceneManager.cpp: <scenes/Help.h>: core/ is below scenes/",
-    "core/SceneManager.cpp: <scenes/MainScene.h>: core/ is below scenes/",
-    "core/SceneManager.cpp: <scenes/StoryScene.h>: core/ is below scenes/",
-    "nodes/EnemyNode.cpp: <scenes/Base.h>: nodes/ is below scenes/",
-    "nodes/Human.cpp: <scenes/Base.h>: nodes/ is below scenes/",
-    "nodes/StageSelectNode.cpp: <scenes/Base.h>: nodes/ is below scenes/",
-    "nodes/StageSelectNode.cpp: <scenes/PopupParams.h>: nodes/ is below scenes/",
-    "nodes/Status.cpp: <scenes/Base.h>: nodes/ is below scenes/",
-};
-
 TEST(Layering, TheGameIncludesNothingAboveItsFloorNorABackend) {
     const auto found = crossings(TAPSTORY_GAME_SOURCES, platformSources());
     std::string all;
     for (const auto& f : found) all += f + "\n";
-    EXPECT_EQ(found, kNotYetFixed) << all;
+    EXPECT_TRUE(found.empty()) << all;
 }
 
 TEST(Layering, EveryForbiddenIncludeIsFound) {

@@ -1,4 +1,4 @@
-#include "scenes/PopupParams.h"
+#include "core/PopupParams.h"
 
 eng::Ptr<PopupParams> PopupParams::create() {
     return eng::make<PopupParams>();
