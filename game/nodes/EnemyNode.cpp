@@ -1,5 +1,6 @@
 #include "nodes/EnemyNode.h"
 
+#include "core/EventNames.h"
 #include "core/Screen.h"
 #include "core/SoundManager.h"
 #include "data/PlayerData.h"
@@ -215,7 +216,7 @@ void EnemyNode::removeFromBattle() {
     if (removed_) return;
     removed_ = true;
     // The screen hears first, while the enemy is still on it and its position can be read.
-    if (owner) owner->eventFromView(DEAD_EVENT, this);
+    if (owner) owner->eventFromView(events::ENEMY_DEAD, this);
     removeFromParent();
 }
 

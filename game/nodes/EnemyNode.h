@@ -18,7 +18,6 @@ class Screen;
 class EnemyNode : public eng::Node {
 public:
     static constexpr const char* TABLE_FILE = "enemy.csv";
-    static constexpr const char* DEAD_EVENT = "onEnemyDead";
     static constexpr int BODY_TAG = 7;
     static constexpr int STATUS_ALIVE = 0;
     static constexpr int STATUS_DEAD = 2;

@@ -1,5 +1,6 @@
 #include "nodes/Human.h"
 
+#include "core/EventNames.h"
 #include "core/Screen.h"
 #include "data/PlayerData.h"
 #include "engine/action.h"
@@ -125,7 +126,7 @@ void Human::update(float /*dt*/) {
 
 void Human::tryToTalk() {
     const bool talk = (eng::engine().random().next() & 1u) == 0;
-    if (talk && ownerIs("MainScene")) owner->eventFromView("onTalking", nullptr);
+    if (talk && ownerIs("MainScene")) owner->eventFromView(events::TALKING, nullptr);
 }
 
 void Human::updateTalk() {

@@ -1,5 +1,6 @@
 #include "nodes/StageSelectNode.h"
 
+#include "core/EventNames.h"
 #include "core/PopupParams.h"
 #include "core/Screen.h"
 #include "core/SoundManager.h"
@@ -192,14 +193,14 @@ void StageSelectNode::startTapped() {
         popup->title = "★★只有现在★★";
         popup->message = "道具出现数提升活动\n\n评价之后能够让\n道具的最大\n出现数量+10！★";
         popup->positiveLabel = "评价";
-        popup->positiveEvent = "onReview";
+        popup->positiveEvent = events::REVIEW;
         popup->negativeLabel = "关闭";
-        popup->negativeEvent = "onGotoBattle";
+        popup->negativeEvent = events::GOTO_BATTLE;
     } else {
         eng::log::info("这里");
         popup->message = CONFIRM_MESSAGE;
         popup->positiveLabel = "移动";
-        popup->positiveEvent = "onSelectStageGame";
+        popup->positiveEvent = events::SELECT_STAGE_GAME;
         popup->negativeLabel = "取消";
     }
     owner->showPopup(popup.get());

@@ -1,5 +1,6 @@
 #include "nodes/Status.h"
 
+#include "core/EventNames.h"
 #include "core/SceneManager.h"
 #include "core/Screen.h"
 #include "core/SoundManager.h"
@@ -313,7 +314,7 @@ void Status::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
         eng::log::info("TouchEventType::ENDED");
         if (isEnabled_ && owner->isStatusEnabled) {
             owner->isMenuEnabled = false;
-            owner->eventFromView("onSelectStage", nullptr);
+            owner->eventFromView(events::SELECT_STAGE, nullptr);
         }
         break;
     case eng::ui::TouchPhase::Cancelled:

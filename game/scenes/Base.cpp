@@ -1,5 +1,6 @@
 #include "scenes/Base.h"
 
+#include "core/EventNames.h"
 #include "core/PopupParams.h"
 #include "core/SoundManager.h"
 #include "core/Utility.h"
@@ -220,7 +221,7 @@ void Base::showReviewPopup(float /*delay*/) {
     p->message = kReviewThanks;
     p->positiveLabel = "OK";
     p->buttonCount = 1;
-    if (isHomeScreen()) p->positiveEvent = "onGotoBattle";
+    if (isHomeScreen()) p->positiveEvent = events::GOTO_BATTLE;
     showPopup(p.get());
 }
 

@@ -1,5 +1,6 @@
 #include "scenes/BattleScene.h"
 
+#include "core/EventNames.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
 #include "core/Utility.h"
@@ -192,7 +193,7 @@ void BattleScene::endStageDetail() {
 
 void BattleScene::openTutorialOnce(int id, int pages) {
     isTutorial = true;
-    Tutorial::showTutorial(this, id, pages, Tutorial::CLOSE_EVENT);
+    Tutorial::showTutorial(this, id, pages, events::TUTORIAL_CLOSED);
     AppData::saveTutorialFinished(id);
 }
 
@@ -360,7 +361,7 @@ void BattleScene::onTap(eng::Vec2 location) {
 }
 
 void BattleScene::eventFromView(const std::string& name, eng::Node* object) {
-    if (name == EnemyNode::DEAD_EVENT) {
+    if (name == events::ENEMY_DEAD) {
         auto* enemy = dynamic_cast<EnemyNode*>(object);
         if (!enemy) return;
         const int idx = enemy->getEnemyIndex();
@@ -374,7 +375,7 @@ void BattleScene::eventFromView(const std::string& name, eng::Node* object) {
         auto it = std::find_if(enemies.begin(), enemies.end(),
                                [idx](const eng::Ptr<EnemyNode>& e) { return e->getEnemyIndex() == idx; });
         if (it != enemies.end()) enemies.erase(it);
-    } else if (name == Tutorial::CLOSE_EVENT) {
+    } else if (name == events::TUTORIAL_CLOSED) {
         isTutorial = false;
         if (isFeverRefill) SoundManager::playSE("se_sun");
     }

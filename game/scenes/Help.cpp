@@ -1,5 +1,6 @@
 #include "scenes/Help.h"
 
+#include "core/EventNames.h"
 #include "core/PopupParams.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
@@ -144,7 +145,7 @@ void Help::addSoundMenu() {
 void Help::openTutorial(eng::Node* sender, int tutorialId, int pageCount) {
     btnEffect(sender);
     SoundManager::playSE("se_btn_positive");
-    Tutorial::showTutorial(this, tutorialId, pageCount, Tutorial::CLOSE_EVENT);
+    Tutorial::showTutorial(this, tutorialId, pageCount, events::TUTORIAL_CLOSED);
 }
 
 void Help::menu1Callback(eng::Node* sender) { openTutorial(sender, 1, 2); }
@@ -164,7 +165,7 @@ void Help::menu5Callback(eng::Node* sender) {
         p->title = "★★只有现在★★";
         p->message = "道具出现数提升活动\n\n评价之后能够让\n道具的最大\n出现数量+10！★";
         p->positiveLabel = "评价";
-        p->positiveEvent = "onReview";
+        p->positiveEvent = events::REVIEW;
         p->negativeLabel = "关闭";
     }
     showPopup(p.get());
@@ -212,7 +213,7 @@ void Help::menu8Callback(eng::Node* sender) {
 }
 
 void Help::eventFromView(const std::string& name, eng::Node* /*object*/) {
-    if (name == "onReview") grantReviewBonus();
+    if (name == events::REVIEW) grantReviewBonus();
 }
 
 void Help::dumpScreen(nlohmann::json& out) const {

@@ -1,5 +1,6 @@
 #include "scenes/MainScene.h"
 
+#include "core/EventNames.h"
 #include "core/PopupParams.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
@@ -278,7 +279,7 @@ bool MainScene::touchBegan(const eng::Touch& touch) {
 
     if (!AppData::isTutorialFinished(kTouchTutorial)) {
         isTutorial = true;
-        Tutorial::showTutorial(this, kTouchTutorial, 1, Tutorial::CLOSE_EVENT);
+        Tutorial::showTutorial(this, kTouchTutorial, 1, events::TUTORIAL_CLOSED);
         AppData::saveTutorialFinished(kTouchTutorial);
     }
 
@@ -397,7 +398,7 @@ void MainScene::endUnmeiTitle(eng::Node* blackLayer) {
     speak(SITUATION_START, true);
     if (PlayerData::getInstance()->storyId == 2 && !AppData::isTutorialFinished(2)) {
         isTutorial = true;
-        Tutorial::showTutorial(this, 2, 2, Tutorial::CLOSE_EVENT);
+        Tutorial::showTutorial(this, 2, 2, events::TUTORIAL_CLOSED);
         AppData::saveTutorialFinished(2);
     }
 }
@@ -441,29 +442,29 @@ void MainScene::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
 
 void MainScene::eventFromView(const std::string& name, eng::Node* /*object*/) {
     PlayerData& pd = *PlayerData::getInstance();
-    if (name == "onTalking") {
+    if (name == events::TALKING) {
         if (isPopup || isSerif) return;
         speak(SITUATION_BY_TIME_ZONE[Utility::getTimeZone()], true);
-    } else if (name == "onSelectStage") {
+    } else if (name == events::SELECT_STAGE) {
         if (!pd.gameClear && pd.storyId == 0 && tutorialNavi1) tutorialNavi1->setVisible(false);
         if (isStagePanelShowing()) stageSelect->hideStageSelectView();
         else stageSelect->showStageSelectView();
-    } else if (name == "onSelectStageGame") {
+    } else if (name == events::SELECT_STAGE_GAME) {
         eng::log::info("SELECTOR_ON_SELECT_STAGE_GAME");
         pd.stamina -= 1;
         PlayerData::save();
         SceneManager::gotoScene(SceneManager::SCENE_BATTLE, SceneManager::SCENE_MAIN);
-    } else if (name == "onReview") {
+    } else if (name == events::REVIEW) {
         grantReviewBonus();
-    } else if (name == "onGotoBattle") {
+    } else if (name == events::GOTO_BATTLE) {
         auto p = PopupParams::create();
         p->message = StageSelectNode::CONFIRM_MESSAGE;
         p->positiveLabel = "OK";
-        p->positiveEvent = "onSelectStageGame";
+        p->positiveEvent = events::SELECT_STAGE_GAME;
         p->negativeLabel = "取消";
         p->buttonCount = 2;
         showPopup(p.get());
-    } else if (name == Tutorial::CLOSE_EVENT) {
+    } else if (name == events::TUTORIAL_CLOSED) {
         isTutorial = false;
     }
 }

@@ -2,6 +2,7 @@
 // runs on into 11 on the same screen, 11 ends at home, the final chapter 12 starts a new cycle
 // from chapter 0, and every other chapter goes home; the end of chapter 0 in a cycle after a
 // clear grants the clear bonus. A replay from the gallery goes back to the gallery.
+#include "core/EventNames.h"
 #include "core/PopupParams.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
@@ -99,7 +100,7 @@ void StoryScene::grantClearBonus() {
     auto popup = PopupParams::create();
     popup->buttonCount = 1;
     popup->positiveLabel = "OK";
-    popup->positiveEvent = "onGotoMain";
+    popup->positiveEvent = events::GOTO_MAIN;
     if (player->clearTimes == CLEAR_BONUS_TIMES) {
         popup->title = kBonusTitle;
         popup->message = kBonusMessage;

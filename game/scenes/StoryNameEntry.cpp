@@ -1,6 +1,7 @@
 // Name entry: a story row with speaker -1 stops the story and asks for the hero's name or one of
 // the two women's. The name is saved as soon as it is typed and then shown for confirmation;
 // "更正" asks again and the next name overwrites it. A replay from the gallery asks nothing.
+#include "core/EventNames.h"
 #include "core/PopupParams.h"
 #include "core/Utility.h"
 #include "data/PlayerData.h"
@@ -22,13 +23,13 @@ constexpr int kHumanCharaB = 22;
 constexpr const char* kHeroMark = "主角";
 
 const NameVariant kVariants[] = {
-    {"onEditUserName", &PlayerData::userName, &StoryScene::userName,
+    {events::EDIT_USER_NAME, &PlayerData::userName, &StoryScene::userName,
      "请输入主角(男性)的姓名(无需姓氏，只要名字・昵称，8个字以内)\n\n※如果你是女性的话，请输入喜欢的男性的姓名",
      "将主角(男性)命名为\n\n %s \n\n请问您确定吗？"},
-    {"onEditCharaAName", &PlayerData::charaAName, &StoryScene::charaAName,
+    {events::EDIT_CHARA_A_NAME, &PlayerData::charaAName, &StoryScene::charaAName,
      "请输入喜欢的女性的姓名(无需姓氏，只要名字・昵称，8个字以内)\n\n※如果你是女性的话，请输入你的姓名",
      "喜欢的女性的\n名字是\n\n %s \n\n请问您确定吗？"},
-    {"onEditCharaBName", &PlayerData::charaBName, &StoryScene::charaBName,
+    {events::EDIT_CHARA_B_NAME, &PlayerData::charaBName, &StoryScene::charaBName,
      "请输入过去曾经喜欢的女性的姓名(无需姓氏，只要名字・昵称，8个字以内)\n\n※如果你是女性的话，请输入亲友的姓名",
      "曾经喜欢的女性的名字是\n\n %s \n\n请问您确定吗？"},
 };
@@ -83,7 +84,7 @@ void StoryScene::confirmName(const std::string& eventName) {
         refusal->buttonCount = 1;
         refusal->message = "请指定1个字以上的姓名";
         refusal->positiveLabel = "OK";
-        refusal->positiveEvent = "onEditNameReEdit";
+        refusal->positiveEvent = events::EDIT_NAME_RE_EDIT;
         showPopup(refusal);
         return;
     }
@@ -97,9 +98,9 @@ void StoryScene::confirmName(const std::string& eventName) {
     // The name goes in as text, never as a format, and is not searched again.
     confirmation->message = Utility::replace(variant->confirmMessage, "%s", editText);
     confirmation->positiveLabel = "确定";
-    confirmation->positiveEvent = "onEditNameSubmit";
+    confirmation->positiveEvent = events::EDIT_NAME_SUBMIT;
     confirmation->negativeLabel = "更正";
-    confirmation->negativeEvent = "onEditNameReEdit";
+    confirmation->negativeEvent = events::EDIT_NAME_RE_EDIT;
     showPopup(confirmation);
     editText.clear();
 }

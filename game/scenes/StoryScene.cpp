@@ -1,5 +1,6 @@
 #include "scenes/StoryScene.h"
 
+#include "core/EventNames.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
 #include "core/Utility.h"
@@ -450,15 +451,16 @@ void StoryScene::skipStory() {
 }
 
 void StoryScene::eventFromView(const std::string& name, eng::Node* /*object*/) {
-    if (name == "onGotoMain") {
+    if (name == events::GOTO_MAIN) {
         SceneManager::gotoScene(SceneManager::SCENE_MAIN, SceneManager::SCENE_BATTLE);
         return;
     }
     // The name-entry popups are the only senders of the rest.
     if (storyState != STATE_NAMING) return;
-    if (name == "onEditUserName" || name == "onEditCharaAName" || name == "onEditCharaBName") confirmName(name);
-    else if (name == "onEditNameSubmit") nextRow();
-    else if (name == "onEditNameReEdit") setUpComment();
+    if (name == events::EDIT_USER_NAME || name == events::EDIT_CHARA_A_NAME || name == events::EDIT_CHARA_B_NAME)
+        confirmName(name);
+    else if (name == events::EDIT_NAME_SUBMIT) nextRow();
+    else if (name == events::EDIT_NAME_RE_EDIT) setUpComment();
 }
 
 void StoryScene::dumpScreen(nlohmann::json& out) const {

@@ -6,8 +6,8 @@
 //
 // A screen opens one with
 //     isTutorial = true;
-//     Tutorial::showTutorial(this, 5, 1, Tutorial::CLOSE_EVENT);
-// and clears isTutorial when eventFromView receives Tutorial::CLOSE_EVENT ("onTutorial1").
+//     Tutorial::showTutorial(this, 5, 1, events::TUTORIAL_CLOSED);
+// and clears isTutorial when eventFromView receives events::TUTORIAL_CLOSED ("onTutorial1").
 #include "engine/menu.h"
 #include "engine/node.h"
 #include "engine/widgets.h"
@@ -20,7 +20,6 @@ class Base;
 
 class Tutorial : public eng::Node {
 public:
-    static constexpr const char* CLOSE_EVENT = "onTutorial1";
     static constexpr int TUTORIAL_Z = 66666666;
     static constexpr int TUTORIAL_TAG = 888888;   // child of the screen
     static constexpr int NEXT_TAG = 504;

@@ -1,6 +1,7 @@
 // The battle screen: the full field and its first fever enemy, the introduction and the first
 // tutorials, the frame loop, depth ordering, slots, spawns, taps and what a dump shows.
 #include "BattleTestSupport.h"
+#include "core/EventNames.h"
 #include "core/SoundManager.h"
 #include "engine/random.h"
 #include "nodes/Status.h"
@@ -169,7 +170,7 @@ TEST_F(BattleSceneTest, TheFirstBattlesOpenTheirTutorialsAndFreezeTheField) {
         for (std::size_t i = 0; i < at.size(); ++i)
             EXPECT_EQ(battle->enemies[i]->getPosition(), at[i]);
 
-        battle->eventFromView(Tutorial::CLOSE_EVENT, nullptr);
+        battle->eventFromView(events::TUTORIAL_CLOSED, nullptr);
         EXPECT_FALSE(battle->isTutorial);
         frames(30);
         int moved = 0;

@@ -3,6 +3,7 @@
 // the shipped tables and pictures (or a small table of the test's own), taps through the
 // director's input queue, and helpers that hold enemies still where a test wants them.
 #include "GameTestFixture.h"
+#include "core/EventNames.h"
 #include "data/AppData.h"
 #include "engine/particles.h"
 #include "nodes/EnemyNode.h"
@@ -121,7 +122,7 @@ protected:
         while (battle.enemies.size() > keep) {
             eng::Ptr<EnemyNode> e = battle.enemies.back();
             e->setIsFeverEnemy(true);
-            battle.eventFromView(EnemyNode::DEAD_EVENT, e.get());
+            battle.eventFromView(events::ENEMY_DEAD, e.get());
             e->removeFromParent();
         }
     }

@@ -2,6 +2,7 @@
 // destiny title, the stage button's first frames, the way to a battle (one stamina each time,
 // through every popup path) and the menus.
 #include "HomeTestSupport.h"
+#include "core/EventNames.h"
 
 #include "core/SceneManager.h"
 #include "data/SavedKeys.h"
@@ -286,7 +287,7 @@ TEST_F(MainSceneTest, TheFirstCountedTapOpensTheHeartTutorial) {
     EXPECT_EQ(Tutorial::of(home)->tutorialId, 5);
     EXPECT_TRUE(AppData::isTutorialFinished(5));
     EXPECT_NEAR(home->gaugeValue(), 2 - 0.08, 0.001) << "the tap still counts";
-    home->eventFromView(Tutorial::CLOSE_EVENT, nullptr);
+    home->eventFromView(events::TUTORIAL_CLOSED, nullptr);
     EXPECT_FALSE(home->isTutorial);
 }
 

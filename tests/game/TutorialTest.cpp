@@ -1,6 +1,7 @@
 // The tutorial page viewer: its pictures, the book's nodes, turning pages by swipe and arrow, the
 // close rules in and out of the help screen, the close event and the completion reward.
 #include "BaseTestSupport.h"
+#include "core/EventNames.h"
 #include "core/SceneManager.h"
 #include "data/AppData.h"
 #include "engine/store.h"
@@ -50,7 +51,7 @@ TEST_F(TutorialTest, PicturesOfEveryTutorial) {
 TEST_F(TutorialTest, TheBookOverTheScreen) {
     inScene(SceneManager::SCENE_BATTLE);
     RecordingScreen* s = runRecording("BattleScene");
-    Tutorial* t = Tutorial::showTutorial(s, 1, 2, Tutorial::CLOSE_EVENT);
+    Tutorial* t = Tutorial::showTutorial(s, 1, 2, events::TUTORIAL_CLOSED);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(Tutorial::of(s), t);
     EXPECT_EQ(t->getLocalZOrder(), 66666666);
@@ -96,7 +97,7 @@ TEST_F(TutorialTest, CloseRulesInAndOutOfTheHelpScreen) {
         SCOPED_TRACE(testing::Message() << "scene " << c.scene << ", " << c.pages << " pages");
         inScene(c.scene);
         RecordingScreen* s = runRecording();
-        Tutorial* t = Tutorial::showTutorial(s, 2, c.pages, Tutorial::CLOSE_EVENT);
+        Tutorial* t = Tutorial::showTutorial(s, 2, c.pages, events::TUTORIAL_CLOSED);
         EXPECT_EQ(t->isCloseEnabled(), c.closable);
         EXPECT_EQ(t->closeButton->getColor(), c.closable ? eng::Color3B::white() : eng::Color3B(40, 40, 40));
         EXPECT_EQ(t->nextButton->isVisible(), c.pages > 1);
@@ -110,7 +111,7 @@ TEST_F(TutorialTest, CloseRulesInAndOutOfTheHelpScreen) {
 TEST_F(TutorialTest, ReachingTheLastPageBySwipeEnablesTheClose) {
     inScene(SceneManager::SCENE_MAIN);
     RecordingScreen* s = runRecording("MainScene");
-    Tutorial* t = Tutorial::showTutorial(s, 2, 2, Tutorial::CLOSE_EVENT);
+    Tutorial* t = Tutorial::showTutorial(s, 2, 2, events::TUTORIAL_CLOSED);
     frames(1);
     swipe({400, 700}, -30);
     EXPECT_EQ(t->currentPage(), 0) << "30 units is short of the threshold";
@@ -129,7 +130,7 @@ TEST_F(TutorialTest, ReachingTheLastPageBySwipeEnablesTheClose) {
 TEST_F(TutorialTest, ArrowsTurnThePageAsSoonAsTheyAreTouched) {
     inScene(SceneManager::SCENE_BATTLE);
     RecordingScreen* s = runRecording("BattleScene");
-    Tutorial* t = Tutorial::showTutorial(s, 1, 2, Tutorial::CLOSE_EVENT);
+    Tutorial* t = Tutorial::showTutorial(s, 1, 2, events::TUTORIAL_CLOSED);
     frames(1);
     effects();
     const eng::Vec2 next = centre(t->nextButton);
@@ -155,7 +156,7 @@ TEST_F(TutorialTest, ArrowsTurnThePageAsSoonAsTheyAreTouched) {
 TEST_F(TutorialTest, AnArrowIsGreyWhileHeld) {
     inScene(SceneManager::SCENE_HELP);
     RecordingScreen* s = runRecording("Help");
-    Tutorial* t = Tutorial::showTutorial(s, 6, 3, Tutorial::CLOSE_EVENT);
+    Tutorial* t = Tutorial::showTutorial(s, 6, 3, events::TUTORIAL_CLOSED);
     frames(1);
     const eng::Vec2 next = centre(t->nextButton);
     touchDown(next);
@@ -167,7 +168,7 @@ TEST_F(TutorialTest, AnArrowIsGreyWhileHeld) {
 TEST_F(TutorialTest, TheFeverTutorialHasThreePagesAndBothArrowsInTheMiddle) {
     inScene(SceneManager::SCENE_HELP);
     RecordingScreen* s = runRecording("Help");
-    Tutorial* t = Tutorial::showTutorial(s, 6, 3, Tutorial::CLOSE_EVENT);
+    Tutorial* t = Tutorial::showTutorial(s, 6, 3, events::TUTORIAL_CLOSED);
     EXPECT_EQ(pictures(t), (std::vector<std::string>{"Images/tutorial_3_1.png", "Images/tutorial_3_2.png",
                                                      "Images/tutorial_4_1.png"}));
     frames(1);
@@ -192,7 +193,7 @@ TEST_F(TutorialTest, PageDotsCountTheBooksPagesAndMarkTheOneShown) {
     for (auto [id, pages] : books) {
         SCOPED_TRACE(id);
         RecordingScreen* s = runRecording("Help");
-        Tutorial* t = Tutorial::showTutorial(s, id, pages, Tutorial::CLOSE_EVENT);
+        Tutorial* t = Tutorial::showTutorial(s, id, pages, events::TUTORIAL_CLOSED);
         frames(1);
         const std::vector<eng::Sprite*>& dots = t->pageDots();
         ASSERT_EQ(dots.size(), pages == 1 ? 0u : static_cast<std::size_t>(pages));
@@ -232,7 +233,7 @@ TEST_F(TutorialTest, NoTouchReachesTheScreenBeneathTheBook) {
     inScene(SceneManager::SCENE_MAIN);
     RecordingScreen* s = runRecording("MainScene");
     const int& beneath = touchesBeneath(s, 10);
-    Tutorial::showTutorial(s, 5, 1, Tutorial::CLOSE_EVENT);
+    Tutorial::showTutorial(s, 5, 1, events::TUTORIAL_CLOSED);
     frames(1);
     tap(eng::Vec2{320, 800});
     EXPECT_EQ(beneath, 0);
@@ -271,7 +272,7 @@ TEST_F(TutorialTest, CompletionRewardOnlyForTutorial5OnTheHomeScreenOfIPhoneOrIP
         PlayerData* player = PlayerData::getInstance();
         const int before = player->enemyBornMaxCount;
         const int clockBefore = player->lastItemBornTime;
-        Tutorial* t = Tutorial::showTutorial(s, c.tutorial, 1, Tutorial::CLOSE_EVENT);
+        Tutorial* t = Tutorial::showTutorial(s, c.tutorial, 1, events::TUTORIAL_CLOSED);
         frames(1);
         tap(closeItem(t));
         EXPECT_EQ(s->events, std::vector<std::string>{"onTutorial1"});
