@@ -22,6 +22,22 @@ const std::map<int, const char*>& situations() {
     return s;
 }
 
+// Why a character never says lines of a situation; null when the game asks for them. Reminders
+// go out once the story has begun (character 0 is story 0) and name the player's character, up
+// to 12 while the last chapter plays. Home lines name the character at home: 0 to 9 (10 never
+// gets there: chapter 10 runs on into 11, and a launch during it moves on to 11), and in heaven
+// mode (11) the visitor, one of 2 to 9. Characters 0 and 1 never talk on their own.
+const char* neverAsked(int chara, int situation) {
+    const bool reminder = situation == 3 || situation == 4 || situation == 5;
+    const bool ownTalk = situation >= 10 && situation <= 13;
+    if (reminder) return chara == 0 ? "story 0 schedules no reminders" : nullptr;
+    if (chara == 10) return "character 10 never reaches the home screen";
+    if (chara == 11) return "in heaven mode the visiting character speaks";
+    if (chara == 12) return "character 12 only plays the last chapter";
+    if (ownTalk && chara <= 1) return "characters 0 and 1 never talk on their own";
+    return nullptr;
+}
+
 // Reads a table; reports a missing or empty file and returns nothing then.
 std::optional<std::vector<TableLine>> load(Report& report, const std::string& file, const char* role) {
     auto text = readFile(report.full(file));
@@ -245,11 +261,14 @@ void checkComments(Report& report, Requests& requests) {
                 report.warning(file, t.line, std::string("home lines and reminders show ") + p + " as it stands");
         if (face >= 1)
             requests.add(numbered("Images/chara/img_face_%d.png", face), file, t.line, "face " + std::to_string(face));
+        if (situations().count(situation) && chara <= kCharacters)
+            if (const char* why = neverAsked(chara, situation))
+                report.error(file, t.line, "never shown: " + std::string(why));
         covered.insert({chara, situation});
     }
-    for (int c = 0; c < kCharacters; ++c)
+    for (int c = 0; c <= kCharacters; ++c)
         for (const auto& [s, when] : situations())
-            if (!covered.count({c, s}))
+            if (!neverAsked(c, s) && !covered.count({c, s}))
                 report.error(file, 1, "no line for character " + std::to_string(c) + " in situation " +
                                           std::to_string(s) + " (" + when + ")");
 }

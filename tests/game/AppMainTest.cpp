@@ -268,9 +268,11 @@ TEST_F(AppMainTest, ShippedTablesGiveEveryCharacterItsFourReminders) {
     engine_ = eng::makeHeadlessEngine(o);
     PlayerData* p = PlayerData::getInstance();
     EXPECT_EQ(p->needExp, 20) << "the first stage's target";
-    p->storyId = 1;
-    for (int chara = 0; chara <= 11; ++chara) {
+    // Reminders go out once the story has begun, so for the characters 1 to 12 (12 while the
+    // last chapter plays); character 0 is story 0, which schedules none.
+    for (int chara = 1; chara <= 12; ++chara) {
         p->charaId = chara;
+        p->storyId = chara;
         AppMain::checkLocalNotifications();
         const auto calls = host().take();
         ASSERT_EQ(calls.size(), 5u) << "character " << chara;

@@ -111,13 +111,18 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
-// A comment table with one line for each character and situation, then `extra` lines.
+// A comment table with one line for each character and situation the game asks for, then
+// `extra` lines.
 std::string comments(const std::function<bool(int, int)>& keep, const std::string& extra) {
     std::string t = "id,chara,situation,memo,text,face\n";
     int id = 1;
-    for (int c = 0; c < 12; ++c)
-        for (int s : {1, 3, 4, 5, 10, 11, 12, 13, 70, 71})
-            if (keep(c, s)) t += std::to_string(id++) + "," + std::to_string(c) + "," + std::to_string(s) + ",m,你好,1\n";
+    for (int c = 0; c <= 12; ++c)
+        for (int s : {1, 3, 4, 5, 10, 11, 12, 13, 70, 71}) {
+            const bool reminder = s == 3 || s == 4 || s == 5;
+            const bool said = reminder ? c >= 1 : c <= 9 && (c >= 2 || s < 10 || s > 13);
+            if (said && keep(c, s))
+                t += std::to_string(id++) + "," + std::to_string(c) + "," + std::to_string(s) + ",m,你好,1\n";
+        }
     return t + extra;
 }
 
@@ -177,7 +182,15 @@ INSTANTIATE_TEST_SUITE_P(
                               comments([](int ch, int s) { return !(ch == 5 && s == 71); }, "7,2,1,m,又见面了,1\n"));
                   },
                   {"{dir}/Csv/comments.csv:1: error: no line for character 5 in situation 71 (back from a battle)",
-                   "{dir}/Csv/comments.csv:121: error: comment id 7 is also on line 8: they would share one seen mark"}},
+                   "{dir}/Csv/comments.csv:99: error: comment id 7 is also on line 8: they would share one seen mark"}},
+        FaultCase{"CommentsThatAreNeverShown",
+                  [](AssetCopy& c) {
+                      c.write("Csv/comments.csv", comments([](int, int) { return true; },
+                                                           "900,10,1,m,你好,1\n901,1,12,m,晚安,1\n902,0,3,m,快来,1\n"));
+                  },
+                  {"{dir}/Csv/comments.csv:100: error: never shown: character 10 never reaches the home screen",
+                   "{dir}/Csv/comments.csv:101: error: never shown: characters 0 and 1 never talk on their own",
+                   "{dir}/Csv/comments.csv:102: error: never shown: story 0 schedules no reminders"}},
         FaultCase{"FirstTargetIsNot20",
                   [](AssetCopy& c) {
                       c.write("Csv/enemy.csv", "id,name,note,size,speed,hp,exp,need\n0,种子,x,150,1.0,1,2,25\n");

@@ -148,7 +148,7 @@ def page_2_2():
 
 
 def page_3_1():
-    c = card("ＦＥＶＥＲ时间", "coral")
+    c = card("FEVER时间", "coral")
     scene_box(c, 140, 440, "Images/bg_battle2.png")
     c.soft_circle(280, 300, 70, alpha("#fff27a", 170), 20)
     put(c, "Images/img_enemy2_1.png", 280, 290, 0.8)
@@ -162,7 +162,7 @@ def page_3_1():
 
 
 def page_3_2():
-    c = card("ＦＥＶＥＲ时间", "coral")
+    c = card("FEVER时间", "coral")
     scene_box(c, 140, 440, "Images/bg_battle2.png")
     put(c, "Images/img_fever_now.png", 280, 200, 0.55)
     put(c, "Images/img_gage_fever_bg.png", 280, 270, 0.7)
