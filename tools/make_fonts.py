@@ -6,6 +6,13 @@ whose family name is "Noto Sans CJK SC" is taken out of each collection (never t
 which draws Chinese characters with Japanese glyph shapes). Regular becomes the medium font,
 Bold the heavy and the bold ones.
 
+The dash of Chinese text, "——", is two U+2014 that a Chinese text shaper turns into one line
+(the face's Simplified Chinese form of U+2014 and its two-dash ligature). The game draws text
+letter by letter without shaping, where the face's plain U+2014 is a short Latin dash on the
+baseline, and two of them show as two dashes. So the fonts draw U+2014 and U+2015 with the face's
+full-width rule (U+2500): a line at the middle of the letter from edge to edge, which meets the
+next one. Only the character map changes; no outline is redrawn.
+
 Usage: make_fonts.py OUTPUT_DIR
 
 Without fontTools (Debian package python3-fonttools) it writes nothing and says so: the game
@@ -57,6 +64,29 @@ def extract(collection_path, style, ttlib):
     return None
 
 
+# Characters drawn with the glyph of another one, see the top.
+JOINED_DASHES = (0x2014, 0x2015)
+FULL_WIDTH_RULE = 0x2500
+
+
+def join_dashes(font):
+    rule = font.getBestCmap().get(FULL_WIDTH_RULE)
+    if rule is None:
+        return False
+    for table in font["cmap"].tables:
+        if table.isUnicode():
+            for cp in JOINED_DASHES:
+                if cp in table.cmap:
+                    table.cmap[cp] = rule
+    # Reading the glyph names loaded the outlines; unloaded, they are saved as they came, instead
+    # of being compiled again (over a minute a face). The glyph order stays known for the map.
+    font.getGlyphOrder()
+    for tag in ("CFF ", "CFF2", "glyf"):
+        if tag in font.tables and font.reader is not None and tag in font.reader:
+            del font.tables[tag]
+    return True
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
@@ -84,6 +114,9 @@ def main():
         if font is None:
             print(f"make_fonts: {collection} has no face '{FAMILY} {style}'", file=sys.stderr)
             return 1
+        if not join_dashes(font):
+            print(f"make_fonts: {FAMILY} {style} has no U+{FULL_WIDTH_RULE:04X}; dashes stay apart",
+                  file=sys.stderr)
         tmp = target + ".tmp"
         font.save(tmp)
         os.replace(tmp, target)
