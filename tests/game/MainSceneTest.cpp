@@ -444,9 +444,10 @@ TEST_F(MainSceneTest, CharacterPlacesButtonsAndMenusByCharacter) {
 
 // The alpaca is seen whole and a tap on it reaches it, for every character that has one: it stands
 // on the screen, in front of the figure, outside the character's tap area, clear of the header, the
-// menus, the stage bar and the speech balloon.
+// menus, the stage bar and the speech balloon. Character 10 never reaches the home screen (chapter
+// 10 runs on into 11), so it has no home lines; it stands where 7 to 9 do.
 TEST_F(MainSceneTest, TheAlpacaIsInSightAndATapReachesIt) {
-    for (int chara = 5; chara <= 10; ++chara) {
+    for (int chara = 5; chara <= 9; ++chara) {
         SCOPED_TRACE(chara);
         fresh();
         player().charaId = chara;
