@@ -216,9 +216,11 @@ void Director::deliverInput() {
         }
         case T::Text:
         case T::Composition:
-        case T::Key:
-            if (textInputHandler) textInputHandler(e);
+        case T::Key: {
+            const bool taken = textInputHandler && textInputHandler(e);
+            if (!taken && e.type == T::Key && keyHandler && !isInTransition()) keyHandler(e.key);
             break;
+        }
         default:
             // Quit and the life cycle are handled by the loop that polls the platform.
             break;

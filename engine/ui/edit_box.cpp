@@ -1,8 +1,11 @@
 // The one-line edit box: opened by a touch or from code, it takes the platform's text input
-// (committed text, IME composition, Enter, Backspace, Escape) while it is open, keeps at most
-// its limit of letters, and closes on Enter or on a touch elsewhere.
+// (committed text, IME composition, Backspace) while it is open and keeps at most its limit of
+// letters. Enter confirms the text and leaves the box open; Escape drops a composition. Both then
+// go on to the game's keys (a popup's default button, say). A touch elsewhere confirms and closes.
+// While open, a blinking caret stands after the text.
 #include "engine/widgets.h"
 
+#include "engine/action.h"
 #include "engine/engine.h"
 #include "ui/touch_target.h"
 
@@ -15,6 +18,9 @@ namespace {
 // Below every other fixed priority: the box closes, and says so, before the touch goes on.
 constexpr int kOutsideTouchPriority = -1000000;
 constexpr float kTextInset = 8;
+constexpr float kCaretWidth = 2.5f;
+constexpr float kCaretBlinkSeconds = 0.5f;
+constexpr int kCaretBlinkTag = 0x0ca7;
 
 Weak<Node>& activeBox() {
     static Weak<Node> box;
@@ -55,6 +61,11 @@ bool EditBox::initWith(Size size, const std::string& background) {
     label->setPosition(kTextInset, size.height / 2);
     label_ = label.get();
     addChild(std::move(label), 1);
+
+    auto caret = LayerColor::create({255, 255, 255, 255}, kCaretWidth, 1);
+    caret->setVisible(false);
+    caret_ = caret.get();
+    addChild(std::move(caret), 2);
     refreshLabel();
     return true;
 }
@@ -99,7 +110,7 @@ void EditBox::openKeyboard() {
     Engine& e = engine();
     const Weak<Node> w = weak();
     e.director().textInputHandler = [w](const InputEvent& ev) {
-        withNode<EditBox>(w, 0, [&](EditBox& box) { box.handleInput(ev); return 0; });
+        return withNode<EditBox>(w, false, [&](EditBox& box) { return box.handleInput(ev); });
     };
     e.platform().setTextInput(true, worldBoundingBox());
 
@@ -122,8 +133,8 @@ void EditBox::openKeyboard() {
 
 void EditBox::closeKeyboard() { finish(true); }
 
-// Closes the box: a confirmation reports return, then end; a cancel (Escape, leaving the
-// screen) reports only the end. The typed text stays either way.
+// Closes the box: a confirmation reports return, then end; leaving the screen reports only the
+// end. The typed text stays either way.
 void EditBox::finish(bool confirmed) {
     if (!editing_) return;
     auto keep = self();   // the delegate may remove the box
@@ -147,23 +158,43 @@ void EditBox::finish(bool confirmed) {
     }
 }
 
-void EditBox::handleInput(const InputEvent& e) {
+void EditBox::confirm() {
     if (!editing_) return;
+    auto keep = self();   // the delegate may remove the box
+    if (delegate_) delegate_->editBoxReturn(this);
+}
+
+bool EditBox::handleInput(const InputEvent& e) {
+    if (!editing_) return false;
     switch (e.type) {
     case InputEvent::Type::Text:
         composition_.clear();
         insertText(e.text);
-        break;
+        return true;
     case InputEvent::Type::Composition:
         setComposition(e.text);
-        break;
+        return true;
     case InputEvent::Type::Key:
-        if (e.key == InputEvent::Key::Enter) finish(true);
-        else if (e.key == InputEvent::Key::Backspace) deleteBackward();
-        else if (e.key == InputEvent::Key::Escape) finish(false);
-        break;
+        switch (e.key) {
+        case InputEvent::Key::Backspace:
+            deleteBackward();
+            return true;
+        case InputEvent::Key::Space:
+            return true;   // the space itself comes as text
+        case InputEvent::Key::Enter:
+            // Confirmed, and still open for typing; the key goes on to the game.
+            confirm();
+            return false;
+        case InputEvent::Key::Escape:
+            if (composition_.empty()) return false;
+            setComposition("");   // the input method's text is dropped; nothing else is
+            return true;
+        case InputEvent::Key::None:
+            return true;
+        }
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -234,6 +265,25 @@ void EditBox::refreshLabel() {
         label_->setString(codepointsToUtf8(cps.substr(first)));
         label_->setTextColor(Color4B(fontColor_));
     }
+    refreshCaret(shown.empty() ? 0 : label_->getContentSize().width);
+}
+
+// The caret stands after the text while the box is open and blinks; an edit shows it again at
+// once, so it never hides while the player types.
+void EditBox::refreshCaret(float textWidth) {
+    if (!caret_) return;
+    caret_->stopActionsByTag(kCaretBlinkTag);
+    caret_->setVisible(editing_);
+    if (!editing_) return;
+    const Size size = getContentSize();
+    const float height = std::min(size.height * 0.8f, label_->font().size * 1.2f);
+    caret_->setContentSize({kCaretWidth, height});
+    caret_->setColor(fontColor_);
+    const float x = std::min(kTextInset + textWidth + 1, size.width - kTextInset);
+    caret_->setPosition(x, (size.height - height) / 2);
+    caret_->runAction(act::tagged(act::repeatForever(act::sequence({act::delay(kCaretBlinkSeconds), act::hide(),
+                                                                      act::delay(kCaretBlinkSeconds), act::show()})),
+                                  kCaretBlinkTag));
 }
 
 } // namespace eng::ui

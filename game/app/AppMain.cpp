@@ -6,6 +6,7 @@
 #include "data/AppData.h"
 #include "data/PlayerData.h"
 #include "data/Seconds.h"
+#include "scenes/Base.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -29,6 +30,10 @@ bool AppMain::applicationDidFinishLaunching() {
     // The frame interval is the engine's fixed 1/60 s; the design is portrait, shown whole.
     director.setDesignResolution(640, 1136);
     director.runWithScene(Top::createScene());
+    // Keys reach the screen in front, as its touches do.
+    director.keyHandler = [&director](eng::InputEvent::Key key) {
+        if (Base* screen = Base::screenOf(director.getRunningScene())) screen->keyPressed(key);
+    };
 
     PlayerData::getInstance();
     SceneManager::initFullBanner();

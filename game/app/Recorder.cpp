@@ -28,6 +28,8 @@ const char* keyName(eng::InputEvent::Key k) {
         return "backspace";
     case eng::InputEvent::Key::Escape:
         return "escape";
+    case eng::InputEvent::Key::Space:
+        return "space";
     case eng::InputEvent::Key::None:
         break;
     }

@@ -34,7 +34,7 @@ press, text, type, set, setkey and shot take: the rest of the line after one bla
   press TEXT          tap the front-most visible label whose whole text is TEXT (status 3: none)
   text STRING         type STRING into the open edit box and press Enter
   type STRING         type STRING without confirming
-  key enter|backspace|escape
+  key enter|space|backspace|escape
   seed N              reseed the random source (before the first frame only)
   clock +S | clock T  move the wall clock on by S seconds, or to T, without running frames
                       (before any other command: the time the app launches at)

@@ -164,10 +164,7 @@ void StageSelectNode::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
         eng::log::info("TouchEventType::ENDED");
         eng::log::info("pd->storyId:{}", PlayerData::getInstance()->storyId);
         if (isCancel) {
-            SoundManager::playSE("se_btn_negative");
-            hideStageSelectView();
-            setStageSelectView();
-            if (owner) owner->isMenuEnabled = true;
+            cancel();
         } else if (sender->getTag() == START_TAG) {
             startTapped();
         }
@@ -178,6 +175,13 @@ void StageSelectNode::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
     case eng::ui::TouchPhase::Moved:
         break;
     }
+}
+
+void StageSelectNode::cancel() {
+    SoundManager::playSE("se_btn_negative");
+    hideStageSelectView();
+    setStageSelectView();
+    if (owner) owner->isMenuEnabled = true;
 }
 
 void StageSelectNode::startTapped() {

@@ -28,6 +28,8 @@ public:
     bool isShowing() const;
     // The start and cancel buttons.
     void touchEvent(eng::Node* sender, eng::ui::TouchPhase type);
+    // What the cancel button does: the panel closes and the home screen's menus answer again.
+    void cancel();
 
     static constexpr int START_TAG = 502;
     static constexpr int CANCEL_TAG = 505;

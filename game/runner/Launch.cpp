@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr const char* kWindowIcon = "icons/tapstory-256.png";
+
 // The script's host: records every call for the dumps and, with a save folder, keeps the
 // reminders there as the desktop does (never shown: a script's clock is not the real one).
 class ScriptHost : public eng::RecordingHost {
@@ -145,6 +147,9 @@ int runWindowGame(const LaunchOptions& options, bool stats, Recorder* recorder) 
     sdl.assets = options.assets;
     sdl.writable = folder;
     sdl.name = appnames::kFolder;
+    sdl.icon = kWindowIcon;
+    // Beside the save: a --save-dir of its own keeps its own window too.
+    sdl.windowStateFile = (std::filesystem::path(folder) / "window.ini").string();
     eng::SdlError why;
     auto engine = eng::makeSdlEngine(sdl, &why);
     if (!engine) return why.exitStatus != 0 ? why.exitStatus : 1;

@@ -102,11 +102,12 @@ ScriptLine parseScriptLine(const std::string& rawLine, int lineNumber) {
         return {c, {}};
     }
     if (word == "key") {
-        if (auto e = wantArgs(1, "key enter|backspace|escape"); !e.empty()) return bad(e);
+        if (auto e = wantArgs(1, "key enter|space|backspace|escape"); !e.empty()) return bad(e);
         if (args[0] == "enter") c.key = eng::InputEvent::Key::Enter;
+        else if (args[0] == "space") c.key = eng::InputEvent::Key::Space;
         else if (args[0] == "backspace") c.key = eng::InputEvent::Key::Backspace;
         else if (args[0] == "escape") c.key = eng::InputEvent::Key::Escape;
-        else return bad("key: unknown key " + args[0] + " (enter, backspace or escape)");
+        else return bad("key: unknown key " + args[0] + " (enter, space, backspace or escape)");
         c.kind = Kind::Key;
         return {c, {}};
     }

@@ -27,6 +27,8 @@ constexpr int kMessageZ = 10003;
 constexpr int kMenuZ = 10001;
 constexpr int kCaptionZ = 10003;
 constexpr float kOpenSeconds = 0.1f;
+constexpr eng::Color3B kEditInk{74, 44, 72};          // the art's plum ink, on the light box
+constexpr eng::Color3B kEditPlaceholder{166, 166, 166};
 
 // Positions of the ordinary popup and of the edit variant (design units).
 struct PopupLayout {
@@ -129,7 +131,9 @@ void Base::showPopup(PopupParams* params) {
         box->setFont(FONT_ROUNDED, 30);
         box->setAnchorPoint({0, 0});
         box->setPosition(85, 665);
-        box->setFontColor({166, 166, 166});
+        // Typed text in the popup's dark ink, well apart from the grey placeholder.
+        box->setFontColor(kEditInk);
+        box->setPlaceholderFontColor(kEditPlaceholder);
         box->setReturnType(eng::ui::ReturnType::Done);
         box->setDelegate(this);
         box->setPlaceHolder(p.placeholder);

@@ -7,6 +7,7 @@
 #include "core/Screen.h"
 #include "engine/label.h"
 #include "engine/node.h"
+#include "engine/platform.h"
 #include "engine/widgets.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -50,6 +51,21 @@ public:
     // The event hook: popup buttons and the nodes on the screen call it with an event name; the
     // object (may be null) is the sender. The base only logs.
     void eventFromView(const std::string& name, eng::Node* object) override;
+
+    // --- keys (the engine delivers them as it does touches, so a recording replays them) ---
+    // While a popup is up: Enter presses the default button of a popup with a text box, Escape
+    // the cancel (left) button of a two-button popup; other keys do nothing. Else, with a
+    // tutorial up: Escape closes it where it may close. Else Escape runs closeByKey and Space or
+    // Enter advanceByKey.
+    void keyPressed(eng::InputEvent::Key key);
+    // The screen's Escape: what its close or cancel button does; nothing by default.
+    virtual void closeByKey() {}
+    // Activates the item tagged `itemTag` of a close menu (Utility::createCloseButton) of
+    // `parent` when it would answer a tap now; false when there is none that would.
+    static bool pressCloseItem(eng::Node* parent, int itemTag);
+    // The screen's Space and Enter: what a tap on it does where that moves things on. Nothing by
+    // default.
+    virtual void advanceByKey() {}
 
     // --- the popup's edit box ---
     void editBoxEditingDidBegin(eng::ui::EditBox* box) override;
@@ -135,6 +151,8 @@ private:
 
     // A popup button: plays its sound, closes the popup, then delivers a copy of its event name.
     void popupButtonTapped(eng::Node* sender, bool positive);
+    // The open popup's button with `tag` pressed from the keyboard; false when it has none.
+    bool pressPopupButton(int tag);
     // The dialogue tap (touch began anywhere while the balloon exists); never claims the touch.
     void serifTapped(const std::vector<std::string>& lines);
     void removeSerifLayer();

@@ -16,6 +16,8 @@ public:
     void onEnter() override;
     void onExit() override;
     const char* screenName() const override { return "Gallery"; }
+    // Escape: the close button, back home.
+    void closeByKey() override { pressCloseItem(this, CLOSE_ITEM_TAG); }
     // Also: page, prevVisible, nextVisible, silhouettes (pages drawn black) and locked (pages
     // whose story cannot be opened yet).
     void dumpScreen(nlohmann::json& out) const override;

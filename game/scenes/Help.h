@@ -15,6 +15,8 @@ public:
     bool init() override;
     void onEnter() override;
     const char* screenName() const override { return "Help"; }
+    // Escape: the close button, back home.
+    void closeByKey() override { pressCloseItem(this, CLOSE_ITEM_TAG); }
     // Also the switches and, per topic, its caption and whether it can be tapped.
     void dumpScreen(nlohmann::json& out) const override;
 

@@ -440,6 +440,10 @@ void MainScene::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
     }
 }
 
+void MainScene::closeByKey() {
+    if (stageSelect && stageSelect->isShowing()) stageSelect->cancel();
+}
+
 void MainScene::eventFromView(const std::string& name, eng::Node* /*object*/) {
     PlayerData& pd = *PlayerData::getInstance();
     if (name == events::TALKING) {

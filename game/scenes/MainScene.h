@@ -21,6 +21,8 @@ public:
     static eng::Ptr<eng::Scene> createScene();
     bool init() override;
     const char* screenName() const override { return "MainScene"; }
+    // Escape: the stage panel's cancel, while the panel is up.
+    void closeByKey() override;
     // Also: gauge, hearts, extraStamina, countdown, stagePanel, heaven, visitor, frameCount.
     void dumpScreen(nlohmann::json& out) const override;
 

@@ -22,6 +22,8 @@ public:
     bool init() override;
     void onEnter() override;
     const char* screenName() const override { return "StoryScene"; }
+    // Space and Enter: a tap on the story (finish the typing line, else go on).
+    void advanceByKey() override { touchBegan(eng::Touch{}); }
     // Also: storyState, rowIndex, rows, line, speaker, narration, isNarrating, isChanging,
     // isContinuing, isEnding, skip and the chapter played.
     void dumpScreen(nlohmann::json& out) const override;

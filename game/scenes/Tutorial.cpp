@@ -75,7 +75,8 @@ void Tutorial::setUpTutorial(int id) {
     pageView = view.get();
 
     closeButton = Utility::createCloseButton(this, "Images/btn_close.png", "Images/btn_close.png",
-                                             [this](eng::Node* sender) { menu1Callback(sender); }, kCloseZ, 0);
+                                             [this](eng::Node* sender) { menu1Callback(sender); }, kCloseZ,
+                                             CLOSE_ITEM_TAG);
     closeButton->setPosition(w / 2, 135);
     // Outside the help screen a book of several pages must be read to its end.
     if (pageCount != 1 && AppData::getInt(SAVED_KEY_NOW_SCENE) != SceneManager::SCENE_HELP) setCloseEnabled(false);

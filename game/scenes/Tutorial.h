@@ -22,6 +22,7 @@ class Tutorial : public eng::Node {
 public:
     static constexpr int TUTORIAL_Z = 66666666;
     static constexpr int TUTORIAL_TAG = 888888;   // child of the screen
+    static constexpr int CLOSE_ITEM_TAG = 0;      // the close button's item
     static constexpr int NEXT_TAG = 504;
     static constexpr int PREV_TAG = 503;
     static constexpr float SCROLL_THRESHOLD = 50;  // swipe distance that turns a page

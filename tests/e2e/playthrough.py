@@ -254,7 +254,7 @@ def read_chapter(p, chapter, names=None, skip=False, replay=False, expect_end=No
                      "charaAName" if "喜欢的女性的姓名" in popup["message"] and "过去" not in popup["message"]
                      else "charaBName")
             asked.append(field)
-            p.game.text(names[field])
+            p.game.type(names[field])
             p.press("确认", then=5)
             check(p.store[{"userName": "SAVED_KEY_USER_NAME", "charaAName": "SAVED_KEY_CHARA_A_NAME",
                            "charaBName": "SAVED_KEY_CHARA_B_NAME"}[field]] == names[field],
@@ -587,15 +587,15 @@ def first_launch(p):
             break
         p.tap(STORY_TAP, then=3) if not (p.screen["isNarrating"] or p.screen["storyState"] == 0) else p.frames(30)
     check(p.d["popup"] and "主角" in p.d["popup"]["message"], "the hero's name is asked for first")
-    p.game.text("")
+    p.game.type("")
     p.press("确认", then=5)
     check(p.d["popup"]["message"] == "请指定1个字以上的姓名", f"an empty name: {p.d['popup']}")
     p.press("OK", then=5)
-    p.game.text("大明")
+    p.game.type("大明")
     p.press("确认", then=5)
     p.press("更正", then=5)
     check(p.d["popup"]["edit"] and "主角" in p.d["popup"]["message"], "更正 asks for the name again")
-    p.game.text(NAMES["userName"])
+    p.game.type(NAMES["userName"])
     p.press("确认", then=5)
     p.press("确定", then=5)
     check(p.store["SAVED_KEY_USER_NAME"] == NAMES["userName"], "the corrected name is stored")

@@ -62,7 +62,12 @@ class Game:
         self.send(f"tap {x:.3f} {y:.3f}")
 
     def text(self, s):
+        """Types s into the open box and presses Enter (which confirms a name popup)."""
         self.send(f"text {s}")
+
+    def type(self, s):
+        """Types s into the open box without confirming."""
+        self.send(f"type {s}")
 
     def set(self, field, value):
         self.send(f"set {field} {value}")

@@ -125,7 +125,7 @@ def references(binary, folder):
     try:
         game.frames(140)
         game.shot(os.path.join(folder, "ref-name.png"))
-        game.text("Ref")
+        game.type("Ref")
         game.press("确认")
         game.frames(30)
         game.shot(os.path.join(folder, "ref-confirm.png"))

@@ -184,20 +184,43 @@ TEST_F(DirectorTest, StoppedLoopRunsNothingButTheWallClockGoesOn) {
     EXPECT_NEAR(director().gameTime(), 2 * Director::kFrameSeconds, 1e-12);
 }
 
-TEST_F(DirectorTest, TextAndKeysGoToTheTextHandler) {
+TEST_F(DirectorTest, TextAndKeysGoToTheTextHandlerAndTheKeysItLeavesToTheKeyHandler) {
     director().runWithScene(LoggedScene::make("a", &log));
-    Lines got;
-    director().textInputHandler = [&](const InputEvent& e) { got.push_back(e.text); };
+    Lines got, keys;
+    auto queueKey = [&](InputEvent::Key k) {
+        InputEvent key;
+        key.type = InputEvent::Type::Key;
+        key.key = k;
+        director().queueInput(key);
+    };
+    director().keyHandler = [&](InputEvent::Key k) { keys.push_back(k == InputEvent::Key::Enter ? "enter" : "other"); };
+    queueKey(InputEvent::Key::Enter);
+    frame();
+    EXPECT_EQ(keys, Lines{"enter"}) << "no text field open: the key goes to the game";
+
+    keys.clear();
+    director().textInputHandler = [&](const InputEvent& e) {
+        got.push_back(e.text);
+        return e.type != InputEvent::Type::Key || e.key == InputEvent::Key::Backspace;
+    };
     InputEvent text;
     text.type = InputEvent::Type::Text;
     text.text = "你好";
     director().queueInput(text);
-    InputEvent key;
-    key.type = InputEvent::Type::Key;
-    key.key = InputEvent::Key::Enter;
-    director().queueInput(key);
+    queueKey(InputEvent::Key::Backspace);
+    queueKey(InputEvent::Key::Enter);
     frame();
-    EXPECT_EQ(got, (Lines{"你好", ""}));
+    EXPECT_EQ(got, (Lines{"你好", "", ""}));
+    EXPECT_EQ(keys, Lines{"enter"}) << "the field took the text and Backspace and left Enter";
+
+    keys.clear();
+    director().textInputHandler = nullptr;
+    director().replaceScene(LoggedScene::make("b", &log), 1.0f, {0, 0, 0});
+    frame();
+    ASSERT_TRUE(director().isInTransition());
+    queueKey(InputEvent::Key::Escape);
+    frame();
+    EXPECT_TRUE(keys.empty()) << "no key reaches anyone during a fade";
 }
 
 TEST_F(DirectorTest, FadeOverlayIsDrawnOverTheScene) {

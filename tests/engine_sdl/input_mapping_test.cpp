@@ -124,20 +124,27 @@ TEST(InputTranslator, TextCompositionAndEditingKeys) {
     e.type = SDL_TEXTINPUT;
     SDL_strlcpy(e.text.text, "你", sizeof e.text.text);
     t.translate(e, g, out);
-    for (SDL_Keycode k : {SDLK_BACKSPACE, SDLK_RETURN, SDLK_KP_ENTER, SDLK_ESCAPE, SDLK_a}) {
+    // (key, held down so that it repeats)
+    const std::pair<SDL_Keycode, bool> pressed[] = {
+        {SDLK_BACKSPACE, false}, {SDLK_RETURN, false}, {SDLK_KP_ENTER, false}, {SDLK_ESCAPE, false},
+        {SDLK_a, false},         {SDLK_SPACE, false},  {SDLK_BACKSPACE, true}, {SDLK_SPACE, true},
+        {SDLK_RETURN, true},     {SDLK_ESCAPE, true}};
+    for (auto [k, repeat] : pressed) {
         e = {};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = k;
+        e.key.repeat = repeat ? 1 : 0;
         t.translate(e, g, out);
     }
-    ASSERT_EQ(out.size(), 6u); // the letter key types through text input, not as a key
+    // The letter key types through text input, not as a key; a held key repeats only to delete.
+    ASSERT_EQ(out.size(), 8u);
     EXPECT_EQ(out[0].type, InputEvent::Type::Composition);
     EXPECT_EQ(out[0].text, "ni");
     EXPECT_EQ(out[1].type, InputEvent::Type::Text);
     EXPECT_EQ(out[1].text, "你");
-    const InputEvent::Key keys[] = {InputEvent::Key::Backspace, InputEvent::Key::Enter,
-                                    InputEvent::Key::Enter, InputEvent::Key::Escape};
-    for (int i = 0; i < 4; ++i) {
+    const InputEvent::Key keys[] = {InputEvent::Key::Backspace, InputEvent::Key::Enter, InputEvent::Key::Enter,
+                                    InputEvent::Key::Escape,    InputEvent::Key::Space, InputEvent::Key::Backspace};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(out[2 + i].type, InputEvent::Type::Key);
         EXPECT_EQ(out[2 + i].key, keys[i]);
     }

@@ -1,5 +1,6 @@
-// The one-line edit box: its limit in code points, the platform's text input while open, and
-// closing on Enter, Escape or a touch elsewhere.
+// The one-line edit box: its limit in code points, the platform's text input while open, Enter
+// confirming and Escape dropping a composition with the box left open, the keys it leaves going
+// on to the game, closing on a touch elsewhere, and its caret and colours.
 #include "engine/widgets.h"
 #include "ui_fixture.h"
 
@@ -35,6 +36,8 @@ protected:
         box->setDelegate(&recorder);
         scene->addChild(box);
     }
+    // The engine outlives the log: a box still open when it goes tells nobody.
+    void TearDown() override { box->setDelegate(nullptr); }
 
     void key(InputEvent::Key k) {
         InputEvent e;
@@ -89,16 +92,64 @@ TEST_F(EditBoxTest, TypingThroughTheDirectorWhileOpen) {
     text(InputEvent::Type::Text, "a\nb");        // one line: no line breaks
     EXPECT_EQ(box->getText(), "你ab");
     key(InputEvent::Key::Enter);
-    EXPECT_FALSE(box->isEditing());
-    EXPECT_EQ(EditBox::active(), nullptr);
-    EXPECT_EQ(log, (std::vector<std::string>{"begin", "changed 你好", "changed 你", "changed 你ab", "return", "end"}));
+    EXPECT_TRUE(box->isEditing()) << "Enter confirms and the box goes on taking typing";
+    text(InputEvent::Type::Text, "c");
+    EXPECT_EQ(box->getText(), "你abc");
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "changed 你好", "changed 你", "changed 你ab", "return",
+                                             "changed 你abc"}));
 }
 
-TEST_F(EditBoxTest, EscapeClosesWithoutReturn) {
+TEST_F(EditBoxTest, TheKeysItDoesNotEditWithGoOnToTheGame) {
+    std::vector<std::string> game;
+    engine->director().keyHandler = [&](InputEvent::Key k) {
+        game.push_back(k == InputEvent::Key::Enter ? "enter" : k == InputEvent::Key::Escape ? "escape" : "other");
+    };
     box->openKeyboard();
-    key(InputEvent::Key::Escape);
-    EXPECT_FALSE(box->isEditing());
-    EXPECT_EQ(log, (std::vector<std::string>{"begin", "end"}));
+    text(InputEvent::Type::Composition, "ni");
+    key(InputEvent::Key::Escape);   // drops what the input method was composing, nothing more
+    EXPECT_EQ(box->getComposition(), "");
+    EXPECT_EQ(box->label()->getString(), "名字");
+    EXPECT_TRUE(game.empty());
+    for (InputEvent::Key k : {InputEvent::Key::Escape, InputEvent::Key::Space, InputEvent::Key::Backspace,
+                              InputEvent::Key::Enter})
+        key(k);
+    EXPECT_EQ(game, (std::vector<std::string>{"escape", "enter"})) << "Space and Backspace are typing";
+    EXPECT_TRUE(box->isEditing()) << "neither Escape nor Enter closes the box";
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "return"}));
+    engine->director().keyHandler = nullptr;
+}
+
+TEST_F(EditBoxTest, ACaretStandsAfterTheTextWhileOpenAndBlinks) {
+    box->setFontColor({60, 40, 60});
+    box->setPlaceholderFontColor({166, 166, 166});
+    const eng::Node* caret = box->caret();
+    ASSERT_NE(caret, nullptr);
+    EXPECT_FALSE(caret->isVisible()) << "closed: no caret";
+    EXPECT_EQ(box->label()->getTextColor(), eng::Color4B(166, 166, 166, 255)) << "the placeholder's grey";
+
+    box->openKeyboard();
+    frames(1);
+    EXPECT_TRUE(caret->isVisible());
+    const float atStart = caret->getPositionX();
+    text(InputEvent::Type::Text, "小明");
+    EXPECT_EQ(box->label()->getTextColor(), eng::Color4B(60, 40, 60, 255)) << "typed text in its own colour";
+    EXPECT_GT(caret->getPositionX(), atStart + 20) << "after the letters";
+    EXPECT_LE(caret->getPositionX(), box->getContentSize().width);
+    EXPECT_EQ(caret->getColor(), eng::Color3B(60, 40, 60));
+
+    int hiddenFrames = 0;
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        hiddenFrames += caret->isVisible() ? 0 : 1;
+    }
+    EXPECT_GT(hiddenFrames, 20) << "it blinks";
+    EXPECT_LT(hiddenFrames, 40);
+    text(InputEvent::Type::Text, "x");
+    EXPECT_TRUE(caret->isVisible()) << "typing shows it at once";
+
+    box->closeKeyboard();
+    frames(1);
+    EXPECT_FALSE(caret->isVisible());
 }
 
 TEST_F(EditBoxTest, TouchOutsideReportsReturnBeforeTheTouchIsDispatched) {

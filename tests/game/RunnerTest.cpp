@@ -88,7 +88,7 @@ TEST(ScriptLineTest, ReadsEachCommand) {
 
 TEST(ScriptLineTest, RefusesBadLines) {
     for (const char* line : {"fly away", "frames", "frames -1", "frames 2.5", "frames 1 2", "wait soon", "wait -1",
-                             "tap 1", "tap x 2", "tap 1 2 3", "tap nan 2", "press", "key space", "seed -3",
+                             "tap 1", "tap x 2", "tap 1 2 3", "tap nan 2", "press", "key tab", "seed -3",
                              "clock", "clock later", "set", "shot", "dump now", "quit 0", "Frames 1"}) {
         const ScriptLine l = parseScriptLine(line, 1);
         EXPECT_FALSE(l.command) << line;
@@ -320,7 +320,7 @@ TEST_F(RunnerTest, TextTypesIntoTheOpenBoxAndConfirms) {
     box->setText("");
     ASSERT_EQ(play("text 小红🌸\nframes 1\n").status, 0);
     EXPECT_EQ(delegate.confirmed, std::vector<std::string>{"小红🌸"});
-    EXPECT_FALSE(box->isEditing());
+    EXPECT_TRUE(box->isEditing()) << "Enter confirms; the box still takes typing";
     box->setDelegate(nullptr);
 }
 

@@ -51,7 +51,7 @@ TEST_F(StoryScriptTest, AFirstLaunchNamesEveryoneAndReadsTheOpeningChapterToTheH
         if (popup.is_object() && popup["edit"].is_object()) {
             ASSERT_LT(named, names.size()) << "a fourth name asked for";
             asked.push_back(popup["message"]);
-            ASSERT_TRUE(play("text " + names[named++]));
+            ASSERT_TRUE(play("type " + names[named++]));
             ASSERT_TRUE(play("press 确认"));
             ASSERT_TRUE(play("frames 10"));
         } else if (popup.is_object()) {

@@ -84,7 +84,7 @@ TEST(HostileNames, TypedAtTheNameEntryAreKeptAsTypedAndShownByTheStoryAndHome) {
             std::string why;
             if (popup.is_object() && popup["edit"].is_object() && popup["edit"]["text"] == "") {
                 // The first name asked for is the hero's; the others get plain names.
-                ASSERT_TRUE(game.play({std::string("text ") + (asked ? "小红" : c.typed), "frames 1"}, &why))
+                ASSERT_TRUE(game.play({std::string("type ") + (asked ? "小红" : c.typed), "frames 1"}, &why))
                     << why;
                 if (!asked) {
                     EXPECT_EQ(game.dump()["popup"]["edit"]["text"], c.kept) << "what the box keeps";

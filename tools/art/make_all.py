@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Recreates every picture and particle definition of the game under assets/.
 
-Usage: tools/art/make_all.py [part ...]   (parts: ui backgrounds characters enemies tutorials particles docs;
+Usage: tools/art/make_all.py [part ...]   (parts: ui backgrounds characters enemies tutorials particles icon docs;
                                            default: all of them)
 The drawing is deterministic: the same sources give the same files.
 """
@@ -16,7 +16,7 @@ import artlib  # noqa: E402
 
 artlib.OUT_ROOT = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 
-PARTS = ["ui", "backgrounds", "characters", "enemies", "tutorials", "particles", "docs"]
+PARTS = ["ui", "backgrounds", "characters", "enemies", "tutorials", "particles", "icon", "docs"]
 
 
 def main(argv):

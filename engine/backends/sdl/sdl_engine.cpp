@@ -46,6 +46,10 @@ std::unique_ptr<Engine> makeSdlEngine(const SdlOptions& o, SdlError* error) {
     engine->setFiles(makeDiskFiles(paths, o.writable.empty() ? defaultDataFolder(o.name) : o.writable));
     Engine* e = engine.get();
     p->fonts().setResolve([e](const std::string& asset) { return e->files().fullPath(asset); });
+    if (!o.icon.empty() && !o.offscreen) {
+        auto png = engine->files().read(o.icon);
+        if (png && !p->setIcon(*png)) log::warn("the window's icon {} does not decode", o.icon);
+    }
 
     std::unique_ptr<Audio> audio;
     if (o.audio && !o.offscreen) {
@@ -74,6 +78,11 @@ Picture Picture::make(int w, int h, const std::function<Color4B(int, int)>& colo
             px[0] = c.r, px[1] = c.g, px[2] = c.b, px[3] = c.a;
         }
     return p;
+}
+
+bool isFullscreen() {
+    sdl::SdlPlatform* p = currentSdl();
+    return p && p->isFullscreen();
 }
 
 std::optional<Picture> captureFrame() {

@@ -99,9 +99,14 @@ void InputTranslator::translate(const SDL_Event& e, const InputGeometry& g, std:
         case SDLK_ESCAPE:
             ev.key = InputEvent::Key::Escape;
             break;
+        case SDLK_SPACE:
+            ev.key = InputEvent::Key::Space;
+            break;
         default:
             return;
         }
+        // A held key repeats only where that means something: deleting letter after letter.
+        if (e.key.repeat && ev.key != InputEvent::Key::Backspace) return;
         out.push_back(ev);
         break;
     }

@@ -1,5 +1,6 @@
 // Window and offscreen surfaces, and the platform calls that go straight to SDL.
 #include "backends/sdl/sdl_platform.h"
+#include "backends/sdl/window_state.h"
 
 #include "engine/log.h"
 
@@ -89,6 +90,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& o, SdlError* 
                   (info.flags & SDL_RENDERER_PRESENTVSYNC) ? " with vsync" : "");
         // Text input stays off until an edit box opens.
         SDL_StopTextInput();
+        p->stateFile_ = o.windowStateFile;
+        if (readWindowState(p->stateFile_).fullscreen) p->setFullscreen(true);
     }
     p->renderer_ = std::make_unique<SdlRenderer>(p->sdl_, p->window_ != nullptr, p->surface_);
     p->renderer_->updateLetterbox();
@@ -129,13 +132,51 @@ InputGeometry SdlPlatform::geometry() const {
     return g;
 }
 
+// F11, or Alt with Enter: the desktop's usual keys for fullscreen.
+static bool isFullscreenKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+    const SDL_Keycode k = e.key.keysym.sym;
+    return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
+}
+
 void SdlPlatform::pollInput(std::vector<InputEvent>& out) {
     if (!window_) return;
     renderer_->updateLetterbox(); // the window may have been resized since the last frame
     InputGeometry g = geometry();
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+        if (isFullscreenKey(e)) {
+            setFullscreen(!isFullscreen());
+            renderer_->updateLetterbox();
+            g = geometry(); // what follows in the queue lands on the new size
+            continue;
+        }
         input_.translate(e, g, out);
+    }
+}
+
+bool SdlPlatform::setIcon(const std::vector<uint8_t>& png) {
+    if (!window_) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    SDL_Surface* icon = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!icon) return false;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
+bool SdlPlatform::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void SdlPlatform::setFullscreen(bool on) {
+    if (!window_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log::warn("cannot switch fullscreen {}: {}", on ? "on" : "off", SDL_GetError());
+        return;
+    }
+    log::debug("fullscreen {}", on ? "on" : "off");
+    if (!stateFile_.empty()) writeWindowState(stateFile_, WindowState{on});
 }
 
 void SdlPlatform::setTextInput(bool on, Rect area) {

@@ -32,6 +32,12 @@ public:
     void present() override;
 
     bool offscreen() const { return surface_ != nullptr; }
+    // The window's icon from PNG bytes; false when they do not decode.
+    bool setIcon(const std::vector<uint8_t>& png);
+    // Fullscreen on the desktop's own resolution, or back to the window; kept in the window's
+    // state file when there is one.
+    void setFullscreen(bool on);
+    bool isFullscreen() const;
     SdlRenderer& sdlRenderer() { return *renderer_; }
     FontLibrary& fonts() { return *fonts_; }
     // The pixels of the last drawn frame.
@@ -48,6 +54,7 @@ private:
     std::unique_ptr<FontLibrary> fonts_;
     InputTranslator input_;
     bool textInput_ = false;
+    std::string stateFile_;
 };
 
 } // namespace eng::sdl

@@ -56,8 +56,12 @@ public:
 
     // Input queued for the start of the next frame.
     void queueInput(const InputEvent& e);
-    // Called by the director for key and text events (the focused edit box takes them).
-    std::function<void(const InputEvent&)> textInputHandler;
+    // Text and key events go first to the open text field, which returns whether it took them
+    // (it takes all text and the keys it edits with); a key it leaves, or any key while no field
+    // is open, goes on to keyHandler, the game's keyboard shortcuts. Keys during a scene
+    // transition reach no one, as touches do not.
+    std::function<bool(const InputEvent&)> textInputHandler;
+    std::function<void(InputEvent::Key)> keyHandler;
 
     Scheduler& scheduler() { return *scheduler_; }
     ActionManager& actions() { return *actions_; }

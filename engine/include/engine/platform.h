@@ -73,7 +73,7 @@ struct InputEvent {
     int touchId = 0;
     Vec2 pos;
     std::string text;   // Text: committed UTF-8; Composition: the text being composed
-    enum class Key { None, Enter, Backspace, Escape } key = Key::None;
+    enum class Key { None, Enter, Backspace, Escape, Space } key = Key::None;
 };
 
 class Platform {

@@ -27,6 +27,10 @@ struct SdlOptions {
                                           // height; offscreen 640 x 1136)
     bool vsync = true;
     bool audio = true; // false, or offscreen: silent recording audio
+    std::string icon;  // asset path of the window's icon (a PNG); empty: SDL's default
+    // Where the window keeps the player's fullscreen choice (F11, Alt+Enter) for the next start;
+    // empty: the choice lasts until the window closes.
+    std::string windowStateFile;
 };
 
 // Why the backend could not start. A missing display exits with status kNoDisplayStatus.
@@ -56,8 +60,12 @@ struct RunOptions {
 
 // The window loop: polls input into the director, steps fixed 1/60 s frames against real time,
 // presents, and runs the life cycle (focus lost or minimised: background; restored: foreground;
-// closed: background, then return). Returns the exit status for main.
+// closed: background, then return). F11 and Alt+Enter switch fullscreen (letterboxed as the
+// window is) and never reach the game. Returns the exit status for main.
 int runWindow(Engine& engine, const RunOptions& options = {});
+
+// Whether the current engine's window fills the screen; false offscreen.
+bool isFullscreen();
 
 // The last drawn frame of the current engine's SDL backend, as RGBA rows top to bottom.
 struct Picture {

@@ -238,6 +238,8 @@ public:
     void openKeyboard();
     // Confirms and closes: reports return, then end.
     void closeKeyboard();
+    // Confirms the text (reports return) and stays open, as Enter does.
+    void confirm();
     bool isEditing() const { return editing_; }
     // Platform text input while open.
     void insertText(const std::string& utf8);   // refused past the limit
@@ -246,8 +248,9 @@ public:
     // The open box, if any (the director routes text input to it).
     static EditBox* active();
     void onExit() override;
-    // The label that shows the text (or the placeholder).
+    // The label that shows the text (or the placeholder), and the caret (shown while open).
     Label* label() const { return label_; }
+    const Node* caret() const { return caret_; }
     ReturnType getReturnType() const { return returnType_; }
     const std::string& getComposition() const { return composition_; }
 
@@ -257,7 +260,9 @@ protected:
 
 private:
     void refreshLabel();
-    void handleInput(const InputEvent& e);
+    void refreshCaret(float textWidth);
+    // Platform input while open; false for what it leaves to the game's keys.
+    bool handleInput(const InputEvent& e);
     void finish(bool confirmed);
     std::string text_;
     std::string placeholder_;
@@ -268,6 +273,7 @@ private:
     bool editing_ = false;
     Scale9Sprite* background_ = nullptr;
     Label* label_ = nullptr;
+    LayerColor* caret_ = nullptr;
     Color3B fontColor_{255, 255, 255};
     Color3B placeholderColor_{160, 160, 160};
     Ptr<TouchListener> outsideListener_;   // closes the box on a touch elsewhere
