@@ -108,6 +108,7 @@ TEST(WindowKeys, EscapeClosesWhatHasACloseOrCancelAndNothingElse) {
     std::ostringstream recording;
     WindowSession w(TAPSTORY_ASSETS, save, recording);
     ASSERT_TRUE(w.ok());
+    w.run(60); // the launch's own scene change first
     // A player with every name, at the third character, at home.
     PlayerData* pd = PlayerData::getInstance();
     pd->userName = "小明";
