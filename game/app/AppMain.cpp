@@ -4,6 +4,7 @@
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
 #include "data/AppData.h"
+#include "data/CSVLoader.h"
 #include "data/PlayerData.h"
 #include "data/Seconds.h"
 #include "scenes/Base.h"
@@ -38,8 +39,9 @@ bool AppMain::applicationDidFinishLaunching() {
     PlayerData::getInstance();
     SceneManager::initFullBanner();
     repairStory();
+    giveWhatIsOwed();
 
-    if (isFreshStart() || owesClearBonus())
+    if (isFreshStart() || owesClearBonus() || owesChapter())
         SceneManager::gotoScene(SceneManager::SCENE_STORY, SceneManager::SCENE_TOP);
     else
         SceneManager::gotoScene(SceneManager::SCENE_MAIN, SceneManager::SCENE_TOP);
@@ -57,7 +59,7 @@ void AppMain::repairStory() {
         p->battleLv = 1;
         p->gameClear = true;
         // The new cycle's opening chapter grants the clear bonus; until it has, it is owed.
-        PlayerData::saveWithClearBonusOwed(true);
+        PlayerData::save({{PlayerData::Owed::ClearBonus, true}});
     }
     if (p->storyId == 10) {
         p->storyId = 11;
@@ -90,6 +92,23 @@ bool AppMain::owesClearBonus() {
     if (!AppData::getBool(SAVED_KEY_CLEAR_BONUS_OWED)) return false;
     if (p->storyId != 0 || !p->gameClear) return false;
     eng::log::info("the clear bonus of the last cycle is still owed: the opening chapter again");
+    return true;
+}
+
+void AppMain::giveWhatIsOwed() {
+    PlayerData* p = PlayerData::getInstance();
+    if (p->hasLevelUpPending()) {
+        eng::log::info("experience {} of {} reached at character {}: the level-up now", p->exp, p->needExp,
+                       p->charaId);
+        p->levelUp(CSVLoader::get("enemy.csv"), p->enemyBornMaxCount);
+    }
+    PlayerData::giveOwedHeart();
+}
+
+bool AppMain::owesChapter() {
+    if (!PlayerData::isOwed(PlayerData::Owed::Chapter)) return false;
+    eng::log::info("chapter {} was unlocked and not read to its end: the story again",
+                   PlayerData::getInstance()->storyId);
     return true;
 }
 

@@ -267,10 +267,76 @@ void PD::save() {
     writeFields(order);
 }
 
-void PD::saveWithClearBonusOwed(bool owed) {
+// --- what is owed ---
+
+const char* PD::owedKey(Owed what) {
+    switch (what) {
+    case Owed::ClearBonus:
+        return SAVED_KEY_CLEAR_BONUS_OWED;
+    case Owed::Chapter:
+        return SAVED_KEY_CHAPTER_OWED;
+    case Owed::Heart:
+        return SAVED_KEY_HEART_OWED;
+    }
+    return SAVED_KEY_CLEAR_BONUS_OWED;
+}
+
+bool PD::isOwed(Owed what) { return AppData::getBool(owedKey(what)); }
+
+void PD::setOwed(Owed what, bool owed) { AppData::setBool(owedKey(what), owed); }
+
+void PD::writeMarks(std::initializer_list<OwedMark> marks) {
+    for (const OwedMark& m : marks)
+        setOwed(m.what, m.owed);
+}
+
+void PD::save(std::initializer_list<OwedMark> marks) {
     eng::StoreGroup group(eng::engine().store());
     save();
-    AppData::setBool(SAVED_KEY_CLEAR_BONUS_OWED, owed);
+    writeMarks(marks);
+}
+
+void PD::saveEvolveData(std::initializer_list<OwedMark> marks) {
+    eng::StoreGroup group(eng::engine().store());
+    saveEvolveData();
+    writeMarks(marks);
+}
+
+void PD::saveStaminaData(std::initializer_list<OwedMark> marks) {
+    eng::StoreGroup group(eng::engine().store());
+    saveStaminaData();
+    writeMarks(marks);
+}
+
+namespace {
+constexpr int kNeedExpColumn = 7;
+constexpr int kLastCharaId = 11;       // heaven; the level-up after it wraps round
+constexpr int kWrappedCharaId = 12;    // takes the first character's target
+constexpr int kMostStaminaForAHeart = 4;
+} // namespace
+
+void PD::levelUp(const CsvTable& enemyTable, int fieldSize) {
+    ++charaId;
+    const int row = charaId == kWrappedCharaId ? 0 : charaId;
+    needExp = CSVLoader::cellInt(CSVLoader::row(enemyTable, static_cast<std::size_t>(row)), kNeedExpColumn);
+    ++storyId;
+    exp = 0;
+    battleLv = 1;
+    enemyCount = fieldSize;
+    saveEvolveData({{Owed::Chapter, true}});
+}
+
+bool PD::hasLevelUpPending() const {
+    return needExp > 0 && exp >= needExp && charaId >= 0 && charaId <= kLastCharaId && storyId == charaId;
+}
+
+bool PD::giveOwedHeart() {
+    if (!isOwed(Owed::Heart)) return false;
+    PlayerData& p = *getInstance();
+    if (p.stamina <= kMostStaminaForAHeart) ++p.stamina;
+    save({{Owed::Heart, false}});
+    eng::log::info("the heart of the last burst lands now: stamina {}", p.stamina);
+    return true;
 }
 
 void PD::saveEvolveData() {

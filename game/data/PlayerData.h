@@ -2,8 +2,10 @@
 // The player's whole progress, in memory. Screens change the fields and then save everything
 // (`save`) or the group of keys of one activity (evolution, battle, stamina). Each save writes its
 // keys as one grouped store write: a crash leaves the save whole or absent, never torn.
+#include "data/CSVLoader.h"
 #include "data/SavedKeys.h"
 
+#include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <variant>
@@ -28,9 +30,38 @@ public:
     static void saveBattleLv();
     static void saveBattleData();
     static void saveStaminaData();
-    // save() and the mark of a cycle's clear bonus still owed (SAVED_KEY_CLEAR_BONUS_OWED), in one
-    // transaction: a cycle's end and its bonus land together with the mark, or not at all.
-    static void saveWithClearBonusOwed(bool owed);
+
+    // What the player has earned and not yet been given, each a mark in the store: set in the
+    // same transaction as the save that earns it, cleared in the same transaction as the save
+    // that gives it, so that it is given exactly once however the app ends in between.
+    enum class Owed {
+        ClearBonus, // a cycle's clear bonus, until the new cycle's opening chapter grants it
+        Chapter,    // the chapter of storyId, unlocked and not yet read to its end
+        Heart,      // a burst's heart, until it lands on the stamina
+    };
+    struct OwedMark {
+        Owed what;
+        bool owed;
+    };
+    static bool isOwed(Owed what);
+    static void setOwed(Owed what, bool owed); // the mark alone
+    static const char* owedKey(Owed what);
+    // A save and the marks, in one transaction.
+    static void save(std::initializer_list<OwedMark> marks);
+    static void saveEvolveData(std::initializer_list<OwedMark> marks);
+    static void saveStaminaData(std::initializer_list<OwedMark> marks);
+
+    // The level-up: the next character with its experience target (column 7 of its row of
+    // `enemyTable`; after the last character the first one's), the next chapter (owed from now
+    // on), no experience, battle level 1 and a full field of `fieldSize` enemies. Stored at once,
+    // in one transaction.
+    void levelUp(const CsvTable& enemyTable, int fieldSize);
+    // The experience target reached but the level-up not stored (a save from before it was one
+    // transaction): a sound character and a positive target.
+    bool hasLevelUpPending() const;
+    // A heart owed (the app closed or home left while it flew) lands now: one stamina point
+    // while the stamina is not full, as a landing heart gives. True when one was owed.
+    static bool giveOwedHeart();
 
     // The countdown label shown at home for the current storyId ("∞" at 11; above 11 the last
     // label, below 0 the first).
@@ -94,5 +125,6 @@ public:
 
 private:
     void load();
+    static void writeMarks(std::initializer_list<OwedMark> marks);
     static void writeFields(const std::vector<const Field*>& fields);
 };

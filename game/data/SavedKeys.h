@@ -51,6 +51,12 @@ inline constexpr const char* SAVED_KEY_REVIEWD = "SAVED_KEY_REVIEWD";
 // Set when a cycle of the story ends, cleared when the new cycle's opening chapter grants its
 // clear bonus: a launch in between goes back to that chapter, so the bonus is never lost.
 inline constexpr const char* SAVED_KEY_CLEAR_BONUS_OWED = "SAVED_KEY_CLEAR_BONUS_OWED";
+// Set with the level-up that unlocks a chapter, cleared when the chapter has been read to its
+// end: a launch in between opens that chapter.
+inline constexpr const char* SAVED_KEY_CHAPTER_OWED = "SAVED_KEY_CHAPTER_OWED";
+// Set by a burst of the touch gauge, cleared when its heart lands: a home screen or a launch
+// in between gives the heart.
+inline constexpr const char* SAVED_KEY_HEART_OWED = "SAVED_KEY_HEART_OWED";
 // Indexed prefixes: "SAVED_KEY_TUTORIAL3", "SAVED_KEY_COMMENTS120".
 inline constexpr const char* SAVED_KEY_TUTORIAL = "SAVED_KEY_TUTORIAL";
 inline constexpr const char* SAVED_KEY_COMMENTS = "SAVED_KEY_COMMENTS";
@@ -104,6 +110,8 @@ inline constexpr SavedKeyInfo SAVED_KEY_CATALOGUE[] = {
     {SAVED_KEY_BATTLE_WIN, SavedType::Int},
     {SAVED_KEY_STORY_BONUS, SavedType::Bool},
     {SAVED_KEY_CLEAR_BONUS_OWED, SavedType::Bool},
+    {SAVED_KEY_CHAPTER_OWED, SavedType::Bool},
+    {SAVED_KEY_HEART_OWED, SavedType::Bool},
     {SAVED_KEY_REVIEWD, SavedType::Bool},
 };
 

@@ -4,14 +4,17 @@
 // battle that ends without a level-up, after fever time or on a cleared field, closes with a
 // short speech whose last tap goes home.
 //
-// What is stored when: every landing saves the battle data; the level-up saves the evolution
-// data; fever closing saves the battle level (again in its closing speech); both closing
+// What is stored when: every landing saves the battle data, in one transaction with the
+// level-up it brings (the evolution data and the new chapter owed; during fever time too, while
+// the fever banner still shrinks); fever closing saves the battle level (again in its closing speech); both closing
 // speeches store SAVED_KEY_BATTLE_WIN = -1.
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
 #include "data/AppData.h"
 #include "data/PlayerData.h"
 #include "engine/action.h"
+#include "engine/engine.h"
+#include "engine/store.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "nodes/EnemyNode.h"
@@ -25,9 +28,6 @@ constexpr int kExpParticleZ = 30;
 constexpr int kYouWinZ = 3;
 constexpr int kNextStoryZ = 26;
 constexpr eng::Vec2 kExpTarget{530, 1050}; // the status bar's experience gauge
-constexpr int kNeedExpColumn = 7;
-// After the last character the story begins again with the first one's target.
-constexpr int kWrappedCharaId = 12;
 
 } // namespace
 
@@ -61,6 +61,9 @@ void BattleScene::landExp(eng::ParticleSystem& particle, int exp) {
         PlayerData::saveBattleData();
         return;
     }
+    // The landing and the level-up it may bring are one transaction: no store ever holds the
+    // target reached at the old character.
+    eng::StoreGroup group(eng::engine().store());
     pd->exp += (clearTimes + 1) * exp;
     PlayerData::saveBattleData();
     if (auto bar = statusBar.lock()) bar->setProgressBar();
@@ -78,6 +81,9 @@ void BattleScene::checkLevelUp() {
         isLevelUp = true;
         if (auto bar = statusBar.lock()) bar->setIsEnabled(false);
         unscheduleUpdate();
+        // The new character's progress is stored now, whatever the banners still do: leaving
+        // the game during them keeps the level-up.
+        PlayerData::getInstance()->levelUp(enemyTable, enemyBornMaxCount);
         auto banner = feverNowImage.lock();
         if (feverTimer < 1 || !banner) {
             goToStoryScene(0);
@@ -133,19 +139,6 @@ void BattleScene::goToStoryScene(float /*dt*/) {
         }));
         banner->runAction(sequence(std::move(steps)));
     }
-
-    // The new character's progress is stored now, not when the banner ends: leaving the game
-    // during the banner keeps the level-up.
-    PlayerData* pd = PlayerData::getInstance();
-    ++pd->charaId;
-    const int row = pd->charaId == kWrappedCharaId ? 0 : pd->charaId;
-    pd->needExp =
-        CSVLoader::cellInt(CSVLoader::row(enemyTable, static_cast<std::size_t>(row)), kNeedExpColumn);
-    ++pd->storyId;
-    pd->exp = 0;
-    pd->battleLv = 1;
-    pd->enemyCount = enemyBornMaxCount;
-    PlayerData::saveEvolveData();
 }
 
 void BattleScene::showClosingSerif(bool afterFever) {

@@ -66,8 +66,8 @@ public:
     // --- the outcome (BattleOutcome.cpp) ---
     void expEffect(eng::Vec2 position, int exp);
     void checkLevelUp();
-    // Applies the level-up to the player data at once and plays the banner. The argument is not
-    // used.
+    // Plays the level-up banner, whose end lets the next tap open the story (checkLevelUp has
+    // stored the level-up already). The argument is not used.
     void goToStoryScene(float dt);
     // The closing speech after fever time, or on a cleared field; its last tap goes home.
     void showClosingSerif(bool afterFever);

@@ -52,6 +52,8 @@ constexpr int kFirstCharaId = 1;     // stands in the middle and never talks on 
 constexpr int kHeavenCharaId = 11;
 constexpr int kHeartsFromStory = 3;  // taps fill the gauge from this story on
 constexpr int kTouchTutorial = 5;
+constexpr int kStoryTutorial = 2;      // the story's tutorial, shown at home once chapter 2 is reached
+constexpr int kStoryTutorialStory = 2;
 
 constexpr float kGaugeShowSeconds = 0.5f;
 constexpr int kGaugeShowTag = 1;
@@ -77,6 +79,8 @@ bool MainScene::init() {
     PlayerData* pd = PlayerData::getInstance();
     if (pd->stamina < 0) pd->stamina = 0;
     PlayerData::save();
+    // A heart still flying when home was left (or the app closed) lands now.
+    PlayerData::giveOwedHeart();
 
     setUpUI();
     setListener();
@@ -103,6 +107,7 @@ bool MainScene::init() {
     if (ago == SceneManager::SCENE_BATTLE) {
         eng::log::info("从目标画面迁移");
         speak(SITUATION_FROM_BATTLE, true);
+        showStoryTutorial();
     } else if (ago == SceneManager::SCENE_STORY) {
         eng::log::info("从故事画面迁移");
         if (pd->storyId != 0) showUnmeiTitle();
@@ -110,6 +115,7 @@ bool MainScene::init() {
         eng::log::info("启动时的台词");
         eng::log::info("AppData::getInt(SAVED_KEY_AGO_SCENE) ==  SceneManager::SCENE_TOP");
         speak(SITUATION_START, true);
+        showStoryTutorial();
     }
 
     scheduleUpdate();
@@ -277,10 +283,10 @@ bool MainScene::touchBegan(const eng::Touch& touch) {
     hearts->setEmissionRate(20);
     addChild(hearts, kTouchHeartsZ, 0);
 
-    if (!AppData::isTutorialFinished(kTouchTutorial)) {
+    // Marked read when it closes, with its reward (Tutorial): until then every first tap opens it.
+    if (!AppData::isTutorialFinished(kTouchTutorial) && !Tutorial::of(this)) {
         isTutorial = true;
         Tutorial::showTutorial(this, kTouchTutorial, 1, events::TUTORIAL_CLOSED);
-        AppData::saveTutorialFinished(kTouchTutorial);
     }
 
     touchGaugeLayer->setVisible(true);
@@ -302,6 +308,8 @@ bool MainScene::touchBegan(const eng::Touch& touch) {
 }
 
 void MainScene::heartBurst() {
+    // The heart is earned by the burst: owed from now until it lands, whatever comes between.
+    PlayerData::setOwed(PlayerData::Owed::Heart, true);
     isTouchEnabled = false;
     SoundManager::playSE("se_correct2");
     touchGage->setPercentage(100);
@@ -333,6 +341,8 @@ void MainScene::burstEnd(eng::Node* bigHeart) {
         eng::Node* node = flying.get();
         flying->runAction(eng::act::sequence({eng::act::moveTo(kFlightSeconds, Status::flyingHeartTarget(pd.stamina)),
                                               eng::act::call([this, node] { heartArrived(node); })}));
+    } else {
+        PlayerData::setOwed(PlayerData::Owed::Heart, false); // a full stamina takes no heart
     }
     bigHeart->removeFromParent();
 }
@@ -341,8 +351,11 @@ void MainScene::heartArrived(eng::Node* flyingHeart) {
     SoundManager::playSE("se_button26");
     flyingHeart->removeFromParent();
     PlayerData& pd = *PlayerData::getInstance();
-    pd.stamina += 1;
-    PlayerData::save();
+    // Given once: a home screen made meanwhile may have given it already.
+    if (PlayerData::isOwed(PlayerData::Owed::Heart)) {
+        pd.stamina += 1;
+        PlayerData::save({{PlayerData::Owed::Heart, false}});
+    }
     statusBar->setStaminaGage();
     SoundManager::playSE("se_btn_negative");
     SceneManager::showFullBanner();
@@ -396,11 +409,16 @@ void MainScene::endUnmeiTitle(eng::Node* blackLayer) {
     isTouchEnabled = true;
     isSerif = false;
     speak(SITUATION_START, true);
-    if (PlayerData::getInstance()->storyId == 2 && !AppData::isTutorialFinished(2)) {
-        isTutorial = true;
-        Tutorial::showTutorial(this, 2, 2, events::TUTORIAL_CLOSED);
-        AppData::saveTutorialFinished(2);
-    }
+    showStoryTutorial();
+}
+
+void MainScene::showStoryTutorial() {
+    // Marked read when it closes (Tutorial): a launch that missed the destiny title still shows it.
+    if (PlayerData::getInstance()->storyId != kStoryTutorialStory || AppData::isTutorialFinished(kStoryTutorial) ||
+        Tutorial::of(this))
+        return;
+    isTutorial = true;
+    Tutorial::showTutorial(this, kStoryTutorial, 2, events::TUTORIAL_CLOSED);
 }
 
 void MainScene::menu1Callback(eng::Node* sender) {

@@ -98,6 +98,8 @@ private:
     void heartArrived(eng::Node* flyingHeart);
     void resetGauge();
     void endUnmeiTitle(eng::Node* blackLayer);
+    // Opens the story's tutorial (2) at chapter 2 until it has been read to its close.
+    void showStoryTutorial();
     // The character id whose lines are spoken: the heaven visitor in heaven mode.
     int speakingId() const;
     // Speaks a line of `situation` as a one-line dialogue; sets the face from the row when asked.

@@ -8,7 +8,9 @@
 #include "core/SoundManager.h"
 #include "core/Utility.h"
 #include "data/PlayerData.h"
+#include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/store.h"
 #include "scenes/StoryScene.h"
 
 #include <string>
@@ -38,21 +40,26 @@ void StoryScene::endOfStory() {
         eng::log::info("2");
         ++player->storyId;
         ++player->charaId;
-        PlayerData::saveEvolveData();
+        // Chapter 10 has been read; the one it runs on into is owed until it is read too.
+        PlayerData::saveEvolveData({{PlayerData::Owed::Chapter, true}});
         startContinuation();
         break;
     case CHAPTER_ENDS_HOME:
+        PlayerData::saveEvolveData({{PlayerData::Owed::Chapter, false}});
         SceneManager::gotoScene(SceneManager::SCENE_MAIN, SceneManager::SCENE_STORY);
         break;
     case CHAPTER_FINAL:
         startNewCycle();
         break;
-    default:
+    default: {
+        // The chapter read and the clear bonus it may grant: one transaction.
+        eng::StoreGroup group(eng::engine().store());
         player->exp = 0;
-        PlayerData::saveEvolveData();
+        PlayerData::saveEvolveData({{PlayerData::Owed::Chapter, false}});
         if (player->storyId == CHAPTER_OPENING && player->gameClear) grantClearBonus();
         else SceneManager::gotoScene(SceneManager::SCENE_MAIN, SceneManager::SCENE_STORY);
         break;
+    }
     }
 }
 
@@ -90,8 +97,9 @@ void StoryScene::startNewCycle() {
     player->needExp = kNewCycleNeedExp;
     player->exp = 0;
     player->gameClear = true;
-    // Owed until the opening chapter's end grants it, even across a closed app.
-    PlayerData::saveWithClearBonusOwed(true);
+    // The bonus and the opening chapter are owed until the chapter's end grants the bonus, even
+    // across a closed app.
+    PlayerData::save({{PlayerData::Owed::ClearBonus, true}, {PlayerData::Owed::Chapter, true}});
     SceneManager::gotoScene(SceneManager::SCENE_STORY, SceneManager::SCENE_STORY);
 }
 
@@ -107,10 +115,10 @@ void StoryScene::grantClearBonus() {
         showPopup(popup);
         player->enemyBornMaxCount += CLEAR_BONUS_ITEMS;
         ++player->clearTimes;
-        PlayerData::saveWithClearBonusOwed(false); // never granted twice, never lost
+        PlayerData::save({{PlayerData::Owed::ClearBonus, false}}); // never twice, never lost
     } else {
         ++player->clearTimes;
-        PlayerData::saveWithClearBonusOwed(false); // never granted twice, never lost
+        PlayerData::save({{PlayerData::Owed::ClearBonus, false}}); // never twice, never lost
         popup->title = kThanksTitle;
         popup->message = Utility::replace(kThanksMessage, "%d", std::to_string(player->clearTimes));
         showPopup(popup);

@@ -446,6 +446,8 @@ void StoryScene::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
 
 void StoryScene::skipStory() {
     SoundManager::playSE("se_btn_negative");
+    // The player has declined the chapter: no launch brings it back (the gallery still does).
+    if (!isGalleryReplay()) PlayerData::setOwed(PlayerData::Owed::Chapter, false);
     SceneManager::gotoScene(isGalleryReplay() ? SceneManager::SCENE_GALLERY : SceneManager::SCENE_MAIN,
                             SceneManager::SCENE_STORY);
 }

@@ -38,7 +38,8 @@ public:
     void update(float dt) override;
     // The skip button's touch phases.
     void touchEvent(eng::Node* sender, eng::ui::TouchPhase type);
-    // Leaves the story at once, saving nothing: to the gallery in a replay, else home.
+    // Leaves the story at once, saving nothing of it: to the gallery in a replay, else home
+    // (the chapter no longer owed: the player has declined it).
     void skipStory();
     // The name-entry events, and "onGotoMain" (the OK of the clear-bonus popups).
     void eventFromView(const std::string& name, eng::Node* object) override;

@@ -9,6 +9,7 @@
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/store.h"
 #include "scenes/Base.h"
 
 #include <fmt/format.h>
@@ -208,14 +209,22 @@ void Tutorial::menu1Callback(eng::Node* /*sender*/) {
     auto keep = self();       // the screen's handler may do anything, removing us included
     if (!closeEvent.empty() && screen) screen->eventFromView(closeEvent, nullptr);
     removeFromParent();
+    storeCompletion();
+}
+
+void Tutorial::storeCompletion() {
+    if (!screen || std::string_view(screen->screenName()) != "MainScene") return;
+    // A tutorial of the home screen counts as read only now, so that one the app closed over is
+    // shown again; tutorial 5's reward comes in the same transaction as that mark.
+    eng::StoreGroup group(eng::engine().store());
+    AppData::saveTutorialFinished(tutorialId);
     grantCompletionReward();
 }
 
 void Tutorial::grantCompletionReward() {
     const int platform = Utility::getPlatForm();
     const bool ios = platform == 4 || platform == 5;
-    if (!ios || !screen || std::string_view(screen->screenName()) != "MainScene" || tutorialId != kRewardTutorial)
-        return;
+    if (!ios || tutorialId != kRewardTutorial) return;
     auto p = PopupParams::create();
     p->message = "教程完成奖励\n\n道具最大出现数量+10♪";
     p->positiveLabel = "OK";

@@ -1,8 +1,9 @@
 #pragma once
 // A full-screen picture book laid over a screen: tutorial pictures leafed through by swiping or
 // with the arrows, and a close button. Outside the help screen a book of several pages can only be
-// closed on its last page. Closing sends the close event to the screen that opened it; closing
-// tutorial 5 on the home screen on iPhone or iPad grants the tutorial reward.
+// closed on its last page. Closing sends the close event to the screen that opened it; a book of
+// the home screen is marked read when it closes, and closing tutorial 5 there on iPhone or iPad
+// grants the tutorial reward with that mark.
 //
 // A screen opens one with
 //     isTutorial = true;
@@ -74,6 +75,8 @@ private:
     void setCloseEnabled(bool on);
     // Marks page `page` (from 0) as the current one among the dots.
     void showPageDot(int page);
+    // Closed on the home screen: the tutorial is marked read, with tutorial 5's reward.
+    void storeCompletion();
     // Tutorial 5 closed on the home screen on iPhone or iPad: the reward popup and +10 items.
     void grantCompletionReward();
 

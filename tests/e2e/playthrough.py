@@ -503,7 +503,8 @@ def to_story_after_levelup(p, chara_before, story_before, kill_in_fade=False):
         check(p.d["transition"] and p.d["scene"] == "StoryScene", "no fade into the story")
         p.frames(60)
         d = p.relaunch("during the fade into the story")
-        check(d["scene"] == "MainScene", "the launch after the level-up opens home")
+        check(d["scene"] == "StoryScene", "the launch after the level-up opens its chapter")
+        p.settle()
         return
     p.until("the story", lambda d: d["scene"] == "StoryScene" and not d["transition"])
     check(p.store["SAVED_KEY_AGO_SCENE"] == 5 and p.d["audio"]["bgm"] == "bgm_bko", "the story opens wrongly")
@@ -540,8 +541,10 @@ def check_line(p, situation):
 
 
 def killed_in_banner(q, before):
-    """A save killed while the level-up banner plays keeps the level-up and opens at home."""
-    check(q.d["scene"] == "MainScene", f"the launch during a level-up opens {q.d['scene']}")
+    """A save killed while the level-up banner plays keeps the level-up and opens its chapter."""
+    q.settle()
+    check(q.d["scene"] == "StoryScene" and q.screen["chapter"] == before["SAVED_KEY_STORY_ID"],
+          f"the launch during a level-up opens {q.d['scene']}")
     for key in ("SAVED_KEY_CHARA_ID", "SAVED_KEY_STORY_ID", "SAVED_KEY_NEED_EXP", "SAVED_KEY_EXP",
                 "SAVED_KEY_BATTLE_LV", "SAVED_KEY_STAMINA"):
         check(q.store[key] == before[key], f"{key}: {q.store[key]}, not {before[key]} after the banner's kill")
@@ -669,8 +672,9 @@ def heart_burst(p, kill_in_flight=False):
     check(not p.screen["isTouchEnabled"] and p.screen["gauge"] == 100, f"no burst after {i + 1} taps")
     p.frames(70)  # the big heart: one second; the flying heart is on its way
     if kill_in_flight:
-        d = p.relaunch("while the heart is flying to the status bar")
-        check(d["player"]["stamina"] == stamina, "a heart that never arrived restored stamina")
+        d = p.relaunch("while the heart is flying to the status bar",
+                       changes={"SAVED_KEY_STAMINA": stamina + 1, "SAVED_KEY_HEART_OWED": False})
+        check(d["player"]["stamina"] == stamina + 1, "the heart that was flying is lost, or given twice")
         return
     p.frames(60)
     check(p.player["stamina"] == stamina + 1 and p.store["SAVED_KEY_STAMINA"] == stamina + 1,
@@ -788,11 +792,13 @@ def cycle_one(p):
     battles = level_up(p)
     check(3 in battles[0]["tutorials"] and battles[0]["fevers"] >= 1 and p.store["SAVED_KEY_TUTORIAL3"] is True,
           f"the fever battle: {battles[0]}")
-    # Chapter 3, killed half-way: the story has moved on, home opens.
+    # Chapter 3, killed half-way: the chapter is owed, the launch opens it again.
     for _ in range(40):
         p.tap(STORY_TAP, then=10)
     d = p.relaunch("in the middle of chapter 3")
-    check(d["scene"] == "MainScene" and d["player"]["storyId"] == 3, "the story's progress is lost")
+    check(d["scene"] == "StoryScene" and d["player"]["storyId"] == 3, "the chapter unlocked is lost")
+    read_chapter(p, 3, expect_end="MainScene")
+    arrive_home_after_chapter(p, 3)
     gallery(p)
     # At story 3 the hearts are unlocked: a burst killed while its heart flies, then a whole one.
     heart_burst(p, kill_in_flight=True)
@@ -823,8 +829,10 @@ def cycle_one(p):
     read_chapter(p, 7, expect_end="MainScene")
     arrive_home_after_chapter(p, 7)
     level_up(p, kill_in_fade=True)
-    check(p.d["scene"] == "MainScene" and p.player["storyId"] == 8, "the level-up is lost in the fade")
-    level_up(p)  # chapter 8 is left to the gallery; character 8 goes on
+    check(p.d["scene"] == "StoryScene" and p.player["storyId"] == 8, "the level-up is lost in the fade")
+    read_chapter(p, 8, expect_end="MainScene")
+    arrive_home_after_chapter(p, 8)
+    level_up(p)
     for chapter in (9,):
         read_chapter(p, chapter, expect_end="MainScene")
         arrive_home_after_chapter(p, chapter)
@@ -905,12 +913,13 @@ def side_branch(p, why, play):
 
 
 def killed_in_chapter(q, chapter, changes):
-    """Kills the game in the middle of `chapter`; the launch repairs the story state."""
+    """Kills the game in the middle of `chapter`; the launch repairs the story state and opens the
+    chapter still owed."""
     check(q.d["scene"] == "StoryScene" and q.screen["chapter"] == chapter, f"not in chapter {chapter}")
     for _ in range(20):
         q.tap(STORY_TAP, then=10)
     d = q.relaunch(f"in the middle of chapter {chapter}", changes=changes)
-    check(d["scene"] == "MainScene", f"the launch after chapter {chapter} opens {d['scene']}")
+    check(d["scene"] == "StoryScene", f"the launch after chapter {chapter} opens {d['scene']}")
     return d
 
 
@@ -946,6 +955,8 @@ def cycle_two(p):
     # replays chapter 10 on into 11.
     killed_in_chapter(p, 10, {"SAVED_KEY_STORY_ID": 11, "SAVED_KEY_CHARA_ID": 11, "SAVED_KEY_BATTLE_LV": 1,
                               "SAVED_KEY_NEED_EXP": 999, "SAVED_KEY_EXP": 0})
+    read_chapter(p, 11, expect_end="MainScene")
+    arrive_home_after_chapter(p, 11)
     check(p.screen["heaven"], "no heaven mode after the launch's repair")
     gallery_replay_10(p)
     level_up(p, real=False)
@@ -993,6 +1004,7 @@ FIELD_KEYS = {
 
 
 def bonus_field(q, before):
+    ensure_stamina(q)
     enter_battle(q)  # checks that the field holds enemyBornMaxCount enemies
     check(len(q.screen["enemies"]) == 35, f"{len(q.screen['enemies'])} enemies on the bonus field")
 

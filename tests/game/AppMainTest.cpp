@@ -3,6 +3,7 @@
 #include "GameTestFixture.h"
 #include "core/SceneManager.h"
 #include "data/AppData.h"
+#include "data/CSVLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,49 @@ TEST_F(AppMainTest, ForegroundRestartsTheFramesAndResumesTheMusicOnlyWhenSwitche
 }
 
 // The shipped tables hold a reminder line of every character for every reminder.
+TEST_F(AppMainTest, ALaunchGivesWhatTheLastRunEarnedAndDidNotFinishGiving) {
+    const int nextTarget = CSVLoader::cellInt(CSVLoader::row(CSVLoader::get("enemy.csv"), 5), 7);
+    struct Case {
+        const char* what;
+        int exp, needExp;
+        bool chapterOwed, heartOwed;
+        int stamina;
+        // expected
+        int charaId, needExpAfter, expAfter, staminaAfter;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {"the target reached, the level-up not stored", 150, 120, false, false, 3, 5, nextTarget, 0, 3, "StoryScene"},
+        {"a damaged target of 0 is no level-up", 0, 0, false, false, 3, 4, 0, 0, 3, "MainScene"},
+        {"a chapter unlocked and not read to its end", 10, 120, true, false, 3, 4, 120, 10, 3, "StoryScene"},
+        {"a heart that had not landed", 10, 120, false, true, 3, 4, 120, 10, 4, "MainScene"},
+        {"a heart on a full stamina gives none", 10, 120, false, true, 5, 4, 120, 10, 5, "MainScene"},
+        {"nothing owed", 10, 120, false, false, 3, 4, 120, 10, 3, "MainScene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeProgress(4, 4);
+        store().setInt(SAVED_KEY_EXP, c.exp);
+        store().setInt(SAVED_KEY_NEED_EXP, c.needExp);
+        store().setInt(SAVED_KEY_STAMINA, c.stamina);
+        store().setDouble(SAVED_KEY_LAST_STAMINA_CHANGE_TIME, kStartClock); // no recovery meanwhile
+        store().setBool(SAVED_KEY_CHAPTER_OWED, c.chapterOwed);
+        store().setBool(SAVED_KEY_HEART_OWED, c.heartOwed);
+        launch();
+        EXPECT_EQ(screenName(), c.screen);
+        restart(); // what the launch stored, as the next one finds it
+        EXPECT_EQ(store().getInt(SAVED_KEY_CHARA_ID), c.charaId);
+        EXPECT_EQ(store().getInt(SAVED_KEY_STORY_ID), c.charaId) << "the chapter moves with the character";
+        EXPECT_EQ(store().getInt(SAVED_KEY_NEED_EXP), c.needExpAfter);
+        EXPECT_EQ(store().getInt(SAVED_KEY_EXP), c.expAfter);
+        EXPECT_EQ(store().getInt(SAVED_KEY_STAMINA), c.staminaAfter);
+        EXPECT_EQ(store().getBool(SAVED_KEY_CHAPTER_OWED), std::string(c.screen) == "StoryScene")
+            << "owed until read to its end";
+        EXPECT_FALSE(store().getBool(SAVED_KEY_HEART_OWED)) << "given once";
+        restart();
+    }
+}
+
 TEST_F(AppMainTest, ShippedTablesGiveEveryCharacterItsFourReminders) {
     stop();
     eng::HeadlessOptions o;

@@ -281,14 +281,20 @@ TEST_F(BattleOutcomeTest, TheClosingSpeechShowsTheNameAsTyped) {
     EXPECT_EQ(serifLine(*b), "好，我们先返回小$蓝%s__A__那里吧！") << "no break at the name's $";
 }
 
-TEST_F(BattleOutcomeTest, ALevelUpDuringFeverTimeWaitsForTheFeverBannerToShrink) {
+TEST_F(BattleOutcomeTest, ALevelUpDuringFeverTimeIsStoredAtOnceAndItsBannerWaitsForTheFeverBanner) {
     player().exp = 0;
     BattleScene* b = battle(2, 2); // one enemy of character 2 gives 2
+    const int story = player().storyId;
     openFever(*b);
     defeat(*b, {200, 600});
     framesUntil([&] { return b->isLevelUp; }, kDefeatFrames + kFlightFrames + 5);
     ASSERT_TRUE(b->isLevelUp);
-    EXPECT_EQ(player().charaId, 2) << "not before the fever banner is gone";
+    // Stored in the landing's own transaction: no store ever holds the target reached (or the
+    // experience wiped) at the old character.
+    EXPECT_EQ(store().getInt("SAVED_KEY_CHARA_ID"), 3);
+    EXPECT_EQ(store().getInt("SAVED_KEY_STORY_ID"), story + 1);
+    EXPECT_EQ(store().getInt("SAVED_KEY_EXP"), 0);
+    EXPECT_TRUE(store().getBool(SAVED_KEY_CHAPTER_OWED));
     frames(60);
     EXPECT_TRUE(b->feverNowImage.lock()) << "it shrinks for 1.1 s";
     EXPECT_EQ(b->stageClearImage.lock()->getOpacity(), 0);

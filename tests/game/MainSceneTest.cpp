@@ -30,11 +30,12 @@ protected:
         pd.charaBName = "小蓝";
         pd.lastStaminaChangeTime = now();
     }
-    // The player at story `story` with its character, the tutorials of the gauge done.
+    // The player at story `story` with its character, the tutorials of home done.
     void atStory(int story) {
         player().storyId = story;
         player().charaId = story;
         AppData::saveTutorialFinished(1);
+        AppData::saveTutorialFinished(2);
         AppData::saveTutorialFinished(5);
     }
     MainScene* showHome(int agoScene = SceneManager::SCENE_TOP) {
@@ -220,6 +221,64 @@ TEST_F(MainSceneTest, BurstWithFourStaminaSendsAHeartThatRestoresOne) {
     EXPECT_TRUE(interstitial) << "the full-screen advertisement";
 }
 
+TEST_F(MainSceneTest, AHeartNotLandedWhenHomeIsLeftOrTheAppClosedLandsOnce) {
+    // From the burst the heart is owed; the next home screen (after a launch, or back from help)
+    // gives it, and the heart of the old screen, should it still land, gives nothing more.
+    for (bool closed : {true, false}) {
+        for (int after : {1, 45, 70, 115}) { // frames after the burst: the big heart, the flight
+            SCOPED_TRACE(testing::Message() << (closed ? "app closed" : "help opened") << " " << after);
+            fresh();
+            atStory(5);
+            player().stamina = 3;
+            player().lastStaminaChangeTime = now();
+            showHome(SceneManager::SCENE_BATTLE);
+            taps(51, kOnCharacter);
+            ASSERT_TRUE(bigHeart());
+            EXPECT_TRUE(store().getBool(SAVED_KEY_HEART_OWED));
+            frames(after);
+            if (closed) {
+                fresh();
+            } else {
+                SceneManager::gotoScene(SceneManager::SCENE_HELP, SceneManager::SCENE_MAIN);
+                seconds(2);
+                ASSERT_EQ(screenName(), "Help");
+            }
+            showHome(SceneManager::SCENE_HELP);
+            seconds(3);
+            EXPECT_EQ(player().stamina, 4);
+            EXPECT_EQ(store().getInt("SAVED_KEY_STAMINA"), 4);
+            EXPECT_FALSE(store().getBool(SAVED_KEY_HEART_OWED));
+        }
+    }
+}
+
+TEST_F(MainSceneTest, TheHeartTutorialsRewardComesOnceThoughTheAppClosedWhileItWasOpen) {
+    setPlatform(eng::TargetPlatform::IPhone);
+    atStory(3);
+    store().setBool("SAVED_KEY_TUTORIAL5", false);
+    const int items = player().enemyBornMaxCount;
+    showHome(SceneManager::SCENE_BATTLE);
+    tap(kOnCharacter);
+    ASSERT_TRUE(Tutorial::of(home));
+    fresh(); // closed while the book was open
+    setPlatform(eng::TargetPlatform::IPhone);
+    EXPECT_EQ(player().enemyBornMaxCount, items);
+    showHome(SceneManager::SCENE_TOP);
+    tap(kOnCharacter);
+    Tutorial* book = Tutorial::of(home);
+    ASSERT_TRUE(book) << "not read yet: the first tap opens it again";
+    EXPECT_EQ(book->tutorialId, 5);
+    book->menu1Callback(nullptr);
+    EXPECT_EQ(store().getInt("SAVED_KEY_ENEMY_BORN_MAX"), items + 10);
+    EXPECT_TRUE(AppData::isTutorialFinished(5)) << "stored with the reward";
+    fresh();
+    setPlatform(eng::TargetPlatform::IPhone);
+    showHome(SceneManager::SCENE_TOP);
+    tap(kOnCharacter);
+    EXPECT_FALSE(Tutorial::of(home));
+    EXPECT_EQ(player().enemyBornMaxCount, items + 10) << "once";
+}
+
 TEST_F(MainSceneTest, TheHeartFliesToTheFirstEmptySlot) {
     atStory(5);
     player().stamina = 4;
@@ -283,12 +342,16 @@ TEST_F(MainSceneTest, TheFirstCountedTapOpensTheHeartTutorial) {
     tap(kOnCharacter);
     EXPECT_FALSE(home->tutorialNavi2->isVisible());
     EXPECT_TRUE(home->isTutorial);
-    ASSERT_TRUE(Tutorial::of(home));
-    EXPECT_EQ(Tutorial::of(home)->tutorialId, 5);
-    EXPECT_TRUE(AppData::isTutorialFinished(5));
+    Tutorial* book = Tutorial::of(home);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->tutorialId, 5);
+    EXPECT_FALSE(AppData::isTutorialFinished(5)) << "read when it closes: an app closed over it shows it again";
     EXPECT_NEAR(home->gaugeValue(), 2 - 0.08, 0.001) << "the tap still counts";
-    home->eventFromView(events::TUTORIAL_CLOSED, nullptr);
+    tap(kOnCharacter);
+    EXPECT_EQ(Tutorial::of(home), book) << "one book, not a second over it";
+    book->menu1Callback(nullptr);
     EXPECT_FALSE(home->isTutorial);
+    EXPECT_TRUE(AppData::isTutorialFinished(5));
 }
 
 TEST_F(MainSceneTest, StageButtonIsDeadForTheFirst21Frames) {
@@ -382,14 +445,31 @@ TEST_F(MainSceneTest, DestinyTitleAfterTheStoryCountsTheDays) {
     EXPECT_FALSE(home->isTutorial);
 }
 
-TEST_F(MainSceneTest, DestinyTitleAtStoryTwoOpensItsTutorial) {
-    atStory(2);
-    showHome(SceneManager::SCENE_STORY);
-    seconds(4.5);
-    EXPECT_TRUE(home->isTutorial);
-    ASSERT_TRUE(Tutorial::of(home));
-    EXPECT_EQ(Tutorial::of(home)->tutorialId, 2);
-    EXPECT_TRUE(AppData::isTutorialFinished(2));
+TEST_F(MainSceneTest, AtStoryTwoItsTutorialOpensUntilItHasBeenReadToItsClose) {
+    // After the story the destiny title opens it; any other arrival (a launch that missed the
+    // title, say) opens it at once.
+    const std::pair<int, double> arrivals[] = {{SceneManager::SCENE_STORY, 4.5}, {SceneManager::SCENE_TOP, 0.1},
+                                               {SceneManager::SCENE_BATTLE, 0.1}};
+    for (const auto& [from, after] : arrivals) {
+        SCOPED_TRACE(from);
+        fresh();
+        atStory(2);
+        store().setBool("SAVED_KEY_TUTORIAL2", false);
+        showHome(from);
+        seconds(after);
+        EXPECT_TRUE(home->isTutorial);
+        Tutorial* book = Tutorial::of(home);
+        ASSERT_TRUE(book);
+        EXPECT_EQ(book->tutorialId, 2);
+        EXPECT_FALSE(AppData::isTutorialFinished(2)) << "not yet read";
+        book->pageView->scrollToPage(1);
+        book->pageviewCallBack(book->pageView);
+        book->menu1Callback(nullptr);
+        EXPECT_TRUE(AppData::isTutorialFinished(2));
+    }
+    showHome(SceneManager::SCENE_TOP);
+    frames(10);
+    EXPECT_FALSE(Tutorial::of(home)) << "read once, never again";
 }
 
 TEST_F(MainSceneTest, TalksOnItsOwnByTheTimeOfDayUnlessBusy) {

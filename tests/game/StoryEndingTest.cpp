@@ -57,8 +57,11 @@ TEST_F(StoryEndingTest, EachChapterEndLeadsToItsScreen) {
         progress(c.storyId, c.storyId, 9);
         player().gameClear = c.gameClear;
         player().needExp = 500;
+        store().setBool(SAVED_KEY_CHAPTER_OWED, true);
         StoryScene* s = readChapter(c.storyId);
         EXPECT_TRUE(s->isEnding);
+        EXPECT_EQ(store().getBool(SAVED_KEY_CHAPTER_OWED), c.storyId == StoryScene::CHAPTER_FINAL)
+            << "read to its end; a new cycle owes its opening chapter";
         EXPECT_EQ(nowScene(), c.goesTo);
         EXPECT_EQ(agoScene(), SM::SCENE_STORY);
         EXPECT_EQ(store().getInt(SAVED_KEY_EXP), c.expAfter) << "stored";
@@ -125,6 +128,7 @@ TEST_F(StoryEndingTest, ChapterTenRunsIntoElevenAfter600Frames) {
     EXPECT_EQ(player().charaId, 11);
     EXPECT_EQ(store().getInt(SAVED_KEY_STORY_ID), 11) << "stored at once";
     EXPECT_EQ(store().getInt(SAVED_KEY_CHARA_ID), 11);
+    EXPECT_TRUE(store().getBool(SAVED_KEY_CHAPTER_OWED)) << "chapter 11 is owed until it is read";
     EXPECT_EQ(nowScene(), 0) << "the screen stays";
     EXPECT_EQ(dumpOf(*s)["isContinuing"], true);
     tapStory(); // T + 1
@@ -141,6 +145,7 @@ TEST_F(StoryEndingTest, ChapterTenRunsIntoElevenAfter600Frames) {
 
     while (s->rowIndex < static_cast<int>(s->rows.size())) nextRowOrEnd(s);
     EXPECT_EQ(nowScene(), SM::SCENE_MAIN) << "chapter 11 ends at home";
+    EXPECT_FALSE(store().getBool(SAVED_KEY_CHAPTER_OWED));
     EXPECT_EQ(player().exp, 9);
 }
 

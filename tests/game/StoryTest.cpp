@@ -326,6 +326,7 @@ TEST_F(StoryTest, TheSkipButtonShowsFromCharacterTwoToNineAndInReplays) {
         player().charaId = c.charaId;
         player().exp = 7;
         player().selectedGalleryIds = 0;
+        store().setBool(SAVED_KEY_CHAPTER_OWED, true);
         StoryScene* s = open(3, c.from);
         EXPECT_EQ(dumpOf(*s)["skip"], c.skip);
         if (!c.skip) continue;
@@ -349,6 +350,8 @@ TEST_F(StoryTest, TheSkipButtonShowsFromCharacterTwoToNineAndInReplays) {
         EXPECT_EQ(agoScene(), SM::SCENE_STORY);
         EXPECT_EQ(player().storyId, 3) << "nothing about the chapter is saved";
         EXPECT_EQ(player().exp, 7);
+        // A skipped chapter has been declined: no launch opens it again. A replay owes nothing.
+        EXPECT_EQ(store().getBool(SAVED_KEY_CHAPTER_OWED), c.from == SM::SCENE_GALLERY);
         frames(300); // the fade
     }
 }
