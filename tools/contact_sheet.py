@@ -37,6 +37,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import playthrough as pt  # noqa: E402
 
 CHARACTERS = list(range(12))
+LAST_GALLERY_PAGE = 10
 NAMES = {"userName": "小明", "charaAName": "小红", "charaBName": "小蓝"}
 THUMB = (213, 379)       # a third of 640 x 1136
 LABEL_H = 30
@@ -79,6 +80,20 @@ def at_stage(binary, save, chara, **extra):
     return p
 
 
+def popups_to_the_end(p, shots, chara):
+    """Shoots the popup on screen once its message has typed out and answers it with its left
+    button, and so on while another follows (the review offer leads to a confirmation)."""
+    for _ in range(4):
+        p.frames(2)
+        popup = p.d["popup"]
+        if not popup:
+            return
+        p.frames(POPUP_TYPED)
+        first_line = (popup.get("title") or popup.get("message") or "").split("\n")[0]
+        shots.take(p, "popups", f"{chara} {first_line}")
+        p.press(popup["buttons"][0], then=5)
+
+
 def home_and_battle(binary, shots, chara):
     save = tempfile.mkdtemp(prefix="tapstory-sheet-")
     p = at_stage(binary, save, chara)
@@ -86,22 +101,23 @@ def home_and_battle(binary, shots, chara):
         p.settle()
         pt.home_ready(p)
         p.frames(90)  # the arrival line typed out
-        shots.take(p, "home", f"{chara}")
+        # A save at character 10 opens on her successor's screen, as the game repairs it.
+        shown = p.player["charaId"]
+        shots.take(p, "home", f"{chara}" if shown == chara else f"{chara}, opens as {shown}")
         p.tap(pt.STAGE_BUTTON, then=10)
         shots.take(p, "stage", f"{chara}")
-        p.tap(pt.PANEL_START, then=POPUP_TYPED)
-        shots.take(p, "popups", f"{chara} confirmation")
-        p.press("取消", then=5)
+        p.tap(pt.PANEL_START, then=2)
+        popups_to_the_end(p, shots, chara)
         p.game.set("stamina", 0)
-        p.tap(pt.PANEL_START, then=POPUP_TYPED)
-        shots.take(p, "popups", f"{chara} no stamina")
-        p.press("关闭", then=5)
+        p.tap(pt.PANEL_START, then=2)
+        popups_to_the_end(p, shots, chara)
         p.game.set("stamina", 3)
+        p.game.setkey("SAVED_KEY_REVIEWD", "true")  # straight to the confirmation
         p.tap(pt.PANEL_START, then=10)
         p.press("移动", then=2)
         p.until("the battle", lambda d: d["scene"] == "BattleScene" and not d["transition"])
         p.until("the field", lambda d: d["screen"]["canTouch"], step=10)
-        p.frames(30)
+        p.frames(80)  # the introduction's shade fades out in a second
         shots.take(p, "battle", f"{chara}")
     finally:
         p.kill()
@@ -118,21 +134,20 @@ def gallery_and_story(binary, shots, chara):
         pt.home_ready(p)
         p.tap(pt.GALLERY_BUTTON, then=2)
         p.until("the gallery", lambda d: d["scene"] == "Gallery" and not d["transition"])
-        for _ in range(min(chara, 10)):
+        for _ in range(chara):
             p.tap(pt.GALLERY_NEXT, then=20)
         p.frames(20)
         shots.take(p, "gallery", f"{chara}")
-        if chara > 10:
-            return
         p.press("查看故事", then=2)
         p.until("the chapter", lambda d: d["scene"] == "StoryScene" and not d["transition"])
-        # On to the first line that somebody says, typed out.
-        for _ in range(60):
+        # On to the first line said under a name tab, typed out (the narrator's, if none comes).
+        for _ in range(80):
             s = p.screen
-            if s.get("line") and s["line"].get("speaker") and s["storyState"] == 2:
+            busy = s["isNarrating"] or s["isChanging"] or s["isContinuing"] or p.d["transition"]
+            if busy or s["storyState"] != 2:
+                p.frames(10)
+            elif s["speaker"]:
                 break
-            if s["isNarrating"] or s["isChanging"] or s["isContinuing"] or s["storyState"] != 2:
-                p.frames(20)
             else:
                 p.tap(pt.STORY_TAP, then=5)
         p.frames(30)
@@ -214,7 +229,8 @@ def main():
     try:
         for chara in characters:
             home_and_battle(args.binary, shots, chara)
-            gallery_and_story(args.binary, shots, chara)
+            if chara <= LAST_GALLERY_PAGE:  # heaven has no page of its own
+                gallery_and_story(args.binary, shots, chara)
         help_and_tutorials(args.binary, shots)
         for sheet, entries in shots.sheets.items():
             columns = 8 if sheet == "popups" else 6
