@@ -5,9 +5,10 @@
 // replays headless to the same state.
 #include "window_session.h"
 
+#include "core/EventNames.h"
 #include "core/SceneManager.h"
 #include "scenes/Base.h"
-#include "scenes/PopupParams.h"
+#include "core/PopupParams.h"
 #include "scenes/Tutorial.h"
 
 namespace {
@@ -163,7 +164,7 @@ TEST(WindowKeys, EscapeClosesWhatHasACloseOrCancelAndNothingElse) {
     // A tutorial of several pages outside the help screen closes only on its last page.
     Base* home = screen(w.engine());
     home->isTutorial = true;
-    Tutorial::showTutorial(home, 1, 2, Tutorial::CLOSE_EVENT);
+    Tutorial::showTutorial(home, 1, 2, events::TUTORIAL_CLOSED);
     w.run(3);
     d = escape();
     ASSERT_TRUE(d["screen"]["tutorial"].is_object()) << "its close is not open yet";
@@ -178,7 +179,7 @@ TEST(WindowKeys, EscapeClosesWhatHasACloseOrCancelAndNothingElse) {
     SM::gotoScene(SM::SCENE_HELP, SM::SCENE_MAIN);
     w.run(60);
     ASSERT_EQ(w.dump()["scene"], "Help");
-    Tutorial::showTutorial(screen(w.engine()), 6, 3, Tutorial::CLOSE_EVENT);
+    Tutorial::showTutorial(screen(w.engine()), 6, 3, events::TUTORIAL_CLOSED);
     w.run(3);
     d = escape();
     EXPECT_TRUE(d["screen"]["tutorial"].is_null()) << "on the help screen every page may close";
