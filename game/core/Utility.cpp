@@ -4,6 +4,7 @@
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/engine.h"
+#include "engine/label.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -83,6 +84,33 @@ std::string Utility::trim(const std::string& text) {
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(blanks);
     return text.substr(first, last - first + 1);
+}
+
+namespace {
+
+// Unicode's white space and its default-ignorable code points: nothing drawn for either.
+bool isInvisible(char32_t c) {
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr Range kRanges[] = {
+        {0x0000, 0x0020}, {0x007F, 0x00A0}, {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C},
+        {0x115F, 0x1160}, {0x1680, 0x1680}, {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x2000, 0x200F},
+        {0x2028, 0x202F}, {0x205F, 0x206F}, {0x3000, 0x3000}, {0x3164, 0x3164}, {0xFE00, 0xFE0F},
+        {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A},
+        {0xE0000, 0xE0FFF},
+    };
+    for (const Range& r : kRanges)
+        if (c >= r.first && c <= r.last) return true;
+    return false;
+}
+
+} // namespace
+
+bool Utility::isBlank(const std::string& text) {
+    for (char32_t c : eng::utf8ToCodepoints(text))
+        if (!isInvisible(c)) return false;
+    return true;
 }
 
 std::string Utility::replace(const std::string& text, const std::string& from, const std::string& to) {

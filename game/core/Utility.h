@@ -40,6 +40,9 @@ public:
     // --- text and time ---
     // Without spaces, tabs, vertical tabs, carriage returns and line feeds at both ends.
     static std::string trim(const std::string& text);
+    // True when nothing of the text would show: empty, or only spaces (of any width) and
+    // invisible characters (zero-width ones, joiners, direction marks, BOM, fillers).
+    static bool isBlank(const std::string& text);
     // Every `from` replaced by `to`; text produced by a replacement is never replaced again. An
     // empty `from` changes nothing.
     static std::string replace(const std::string& text, const std::string& from, const std::string& to);

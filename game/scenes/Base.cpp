@@ -209,6 +209,9 @@ void Base::popupButtonTapped(eng::Node* sender, bool positive) {
     PlayerData* player = PlayerData::getInstance();
     // A copy: the handler may open the next popup, which overwrites the stored names.
     const std::string name = positive ? player->popupPositiveEvent : player->popupNegativeEvent;
+    // What the box shows is what is confirmed (the box may have been cleared, or left with
+    // Escape, since the last Enter).
+    if (auto box = editBox.lock(); box && shownPopup_ && shownPopup_->edit) editText = box->getText();
     closePopup();
     eventFromView(name, sender);
 }

@@ -79,7 +79,9 @@ void StoryScene::startNameEntry(int humanId, const std::string& text) {
 void StoryScene::confirmName(const std::string& eventName) {
     const NameVariant* variant = variantOfEvent(eventName);
     if (!variant) return;
-    if (editText.empty()) {
+    if (Utility::isBlank(editText)) {
+        // Spaces or invisible characters alone would show as a blank plate.
+        editText.clear();
         auto refusal = PopupParams::create();
         refusal->buttonCount = 1;
         refusal->message = "请指定1个字以上的姓名";

@@ -120,6 +120,50 @@ TEST_F(NameEntryTest, AnEmptyNameIsRefusedAndAskedForAgain) {
     EXPECT_EQ(player().userName, "小明");
 }
 
+TEST_F(NameEntryTest, ANameOfSpacesOrInvisibleCharactersIsRefusedAsAnEmptyOne) {
+    StoryScene* s = openAtNameRow(21, "【请输入主角的名字】");
+    for (const char* blank : {" ", "\u3000\u3000", "\u200B", "\uFEFF", " \u200D\u2060 ", "\u3164", "\u00A0\u180E"}) {
+        SCOPED_TRACE(testing::Message() << "name of " << std::string(blank).size() << " bytes");
+        enter(blank);
+        ASSERT_EQ(popup(s)["edit"]["text"], blank) << "the box holds it";
+        tapConfirm(s);
+        EXPECT_EQ(popup(s)["message"], "请指定1个字以上的姓名");
+        EXPECT_EQ(store().getString("SAVED_KEY_USER_NAME"), "");
+        tapConfirm(s); // back to the entry
+    }
+    enter("\u200B小明"); // something shows: kept as typed
+    tapConfirm(s);
+    EXPECT_EQ(store().getString("SAVED_KEY_USER_NAME"), "\u200B小明");
+}
+
+TEST_F(NameEntryTest, ConfirmTakesWhatTheBoxShows) {
+    StoryScene* s = openAtNameRow(21, "【请输入主角的名字】");
+    enter("小明");
+    pressKey(eng::InputEvent::Key::Backspace); // the box has closed: nothing changes
+    std::vector<eng::ui::EditBox*> boxes;
+    collect(s, boxes);
+    ASSERT_EQ(boxes.size(), 1u);
+    boxes.front()->openKeyboard();
+    pressKey(eng::InputEvent::Key::Backspace);
+    pressKey(eng::InputEvent::Key::Backspace); // cleared after Enter
+    tapConfirm(s);
+    EXPECT_EQ(popup(s)["message"], "请指定1个字以上的姓名");
+    EXPECT_EQ(store().getString("SAVED_KEY_USER_NAME"), "");
+    tapConfirm(s);
+
+    enter("小明");
+    boxes.clear();
+    collect(s, boxes);
+    ASSERT_EQ(boxes.size(), 1u);
+    boxes.front()->openKeyboard();
+    type("红");
+    pressKey(eng::InputEvent::Key::Escape); // left without Enter
+    const std::string shown = popup(s)["edit"]["text"];
+    tapConfirm(s);
+    EXPECT_EQ(store().getString("SAVED_KEY_USER_NAME"), shown);
+    EXPECT_EQ(popup(s)["message"], "将主角(男性)命名为\n\n " + shown + " \n\n请问您确定吗？");
+}
+
 TEST_F(NameEntryTest, CorrectingAsksAgainAndTheNextNameOverwritesTheSavedOne) {
     StoryScene* s = openAtNameRow(22, "【请输入曾经喜欢的人的名字】");
     enter("小蓝");
