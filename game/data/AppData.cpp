@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/store.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <type_traits>
 #include <variant>
@@ -79,17 +80,29 @@ void AppData::saveTutorialFinished(int n) {
     setBool(indexedKey(SAVED_KEY_TUTORIAL, n), true);
 }
 
-CsvRow AppData::getComment(int charaId, int situation) {
+namespace {
+
+// One random row of the character's comments whose situation `accepts` takes, marked as seen.
+template <class Accepts> CsvRow pickComment(int charaId, Accepts accepts) {
     // Only the rows that match are kept, unsplit: the table can be long and is read every time.
-    const std::string text = CSVLoader::readText(COMMENTS_FILE);
+    const std::string text = CSVLoader::readText(AppData::COMMENTS_FILE);
     std::vector<std::string_view> matches;
     CSVLoader::forEachRow(text, [&](std::string_view row) {
         if (CSVLoader::toInt(CSVLoader::cellOf(row, 1)) != charaId) return;
-        if (situation == ANY_SITUATION || CSVLoader::toInt(CSVLoader::cellOf(row, 2)) == situation)
-            matches.push_back(row);
+        if (accepts(CSVLoader::toInt(CSVLoader::cellOf(row, 2)))) matches.push_back(row);
     });
     if (matches.empty()) return {};
     CsvRow pick = CSVLoader::split(matches[eng::engine().random().next() % matches.size()], ",");
-    saveComment(CSVLoader::cellInt(pick, 0));
+    AppData::saveComment(CSVLoader::cellInt(pick, 0));
     return pick;
+}
+
+} // namespace
+
+CsvRow AppData::getComment(int charaId, int situation) {
+    return pickComment(charaId, [situation](int s) { return situation == ANY_SITUATION || s == situation; });
+}
+
+CsvRow AppData::getCommentBesideReminders(int charaId) {
+    return pickComment(charaId, [](int s) { return std::ranges::find(REMINDER_SITUATIONS, s) == std::end(REMINDER_SITUATIONS); });
 }

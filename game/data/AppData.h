@@ -37,5 +37,8 @@ public:
     // Column 4 is the line, column 5 the face number.
     static CsvRow getComment(int charaId, int situation);
     static constexpr int ANY_SITUATION = -999;
+    // As getComment for any situation, but none of the reminders' (said while the player is away).
+    static CsvRow getCommentBesideReminders(int charaId);
+    static constexpr int REMINDER_SITUATIONS[] = {3, 4, 5};
     static constexpr const char* COMMENTS_FILE = "comments.csv";
 };

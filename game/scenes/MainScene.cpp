@@ -496,7 +496,9 @@ int MainScene::speakingId() const {
 }
 
 void MainScene::speak(int situation, bool withFace) {
-    const CsvRow row = AppData::getComment(speakingId(), situation);
+    // Any situation of the home screen: the reminders' lines speak to a player who is away.
+    const CsvRow row = situation == AppData::ANY_SITUATION ? AppData::getCommentBesideReminders(speakingId())
+                                                           : AppData::getComment(speakingId(), situation);
     // A line needs its text (column 4) and its face (column 5).
     if (row.size() < 6) return;
     showSerif({row[4]});

@@ -64,6 +64,18 @@ TEST_F(AppDataTest, AnySituationPicksAmongAllLinesOfTheCharacter) {
     EXPECT_EQ(picked, (std::set<std::string>{"201", "202", "203"}));
 }
 
+TEST_F(AppDataTest, TheHomeScreensAnySituationLeavesOutTheReminders) {
+    std::set<std::string> picked;
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        engine().random().reseed(seed);
+        picked.insert(AppData::getCommentBesideReminders(2).at(0));
+    }
+    EXPECT_EQ(picked, (std::set<std::string>{"203"})) << "201 and 202 are reminders (situation 3)";
+    const auto before = store().all();
+    EXPECT_TRUE(AppData::getCommentBesideReminders(3).empty()) << "situations 3, 4 and 5 only";
+    EXPECT_EQ(store().all(), before);
+}
+
 TEST_F(AppDataTest, NoMatchingCommentGivesNothingAndWritesNothing) {
     const auto before = store().all();
     EXPECT_TRUE(AppData::getComment(4, 5).empty());

@@ -593,6 +593,28 @@ TEST_F(MainSceneTest, HeavenShowsVisitorsAndTheyAreWhoSpeaks) {
     EXPECT_EQ(backgrounds, 1);
 }
 
+TEST_F(MainSceneTest, InHeavenABurstNeverDrawsAReminderLine) {
+    atStory(11);
+    showHome(SceneManager::SCENE_BATTLE);
+    home->isHumanEnabled = false; // only the bursts speak
+    int reminderLinesAvoided = 0;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        waitForSilence();
+        seconds(4); // the gauge of the last burst is gone
+        engine().random().reseed(seed);
+        taps(51, kOnCharacter);
+        seconds(1.1); // the end of the burst speaks
+        const int visitor = dumpOf(*home)["visitor"].get<int>();
+        std::set<std::string> reminders;
+        for (int situation : AppData::REMINDER_SITUATIONS) reminders.merge(linesFor(visitor, situation));
+        reminderLinesAvoided += static_cast<int>(reminders.size());
+        const std::string line = serifText(*home);
+        ASSERT_EQ(linesFor(visitor, AppData::ANY_SITUATION).count(line), 1u) << line;
+        EXPECT_EQ(reminders.count(line), 0u) << line;
+    }
+    EXPECT_GT(reminderLinesAvoided, 0) << "the visitors have reminder lines to avoid";
+}
+
 TEST_F(MainSceneTest, NegativeStaminaIsRepairedOnArrival) {
     player().stamina = -2;
     player().lastStaminaChangeTime = now();
