@@ -292,20 +292,20 @@ TEST_F(PopupTest, EditVariantOpensItsBoxAtOnceAndKeepsAtMostEightLetters) {
     EXPECT_TRUE(s->isPopup) << "confirming the text leaves the popup up";
 }
 
-TEST_F(PopupTest, AnEmptyReturnLeavesTheEditTextAsItWas) {
+TEST_F(PopupTest, AnEmptyReturnLeavesTheEditTextButTheButtonTakesWhatTheBoxShows) {
     RecordingScreen* s = runRecording();
     s->editText = "小明";
     s->showPopup(params(2, "", "", true));
     pressKey(eng::InputEvent::Key::Enter);
     EXPECT_EQ(s->editText, "小明");
 
-    // Typed, deleted again, then confirmed by the button.
+    // Typed, deleted again, then confirmed by the button: the box is empty.
     s->editBox.lock()->openKeyboard();
     type("红");
     pressKey(eng::InputEvent::Key::Backspace);
     frames(10);
     tap(button(s, Base::POPUP_POSITIVE_TAG));
-    EXPECT_EQ(s->editText, "小明");
+    EXPECT_EQ(s->editText, "");
     EXPECT_EQ(s->events, std::vector<std::string>{"onYes"});
 }
 
