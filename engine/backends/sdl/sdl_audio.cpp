@@ -109,6 +109,7 @@ int SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*/, fl
     // game may never do: a new effect takes the place of a paused one before it goes unheard.
     if (channel < 0 && reclaimPausedChannel()) channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) return -1; // every channel busy
+    if (std::size_t(channel) < pausedChannels_.size()) pausedChannels_[std::size_t(channel)] = false;
     Mix_Volume(channel, int(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     pan = std::clamp(pan, -1.0f, 1.0f);
     auto left = Uint8(pan > 0 ? 255 * (1 - pan) : 255), right = Uint8(pan < 0 ? 255 * (1 + pan) : 255);
@@ -117,10 +118,13 @@ int SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*/, fl
 }
 
 bool SdlAudio::reclaimPausedChannel() {
-    const int channels = Mix_AllocateChannels(-1);
-    for (int i = 0; i < channels; ++i) {
-        if (Mix_Playing(i) && Mix_Paused(i)) {
-            Mix_HaltChannel(i);
+    // Kept here rather than asked of the mixer: SDL_mixer marks a pause with the tick count, which
+    // reads as "not paused" in the first millisecond after the sound device opened.
+    for (std::size_t i = 0; i < pausedChannels_.size(); ++i) {
+        if (!pausedChannels_[i]) continue;
+        pausedChannels_[i] = false;
+        if (Mix_Playing(int(i))) {
+            Mix_HaltChannel(int(i));
             return true;
         }
     }
@@ -129,12 +133,16 @@ bool SdlAudio::reclaimPausedChannel() {
 
 void SdlAudio::pauseAllEffects() {
     Mix_Pause(-1);
+    pausedChannels_.assign(std::size_t(Mix_AllocateChannels(-1)), false);
+    for (std::size_t i = 0; i < pausedChannels_.size(); ++i) pausedChannels_[i] = Mix_Playing(int(i)) != 0;
 }
 void SdlAudio::resumeAllEffects() {
     Mix_Resume(-1);
+    pausedChannels_.clear();
 }
 void SdlAudio::stopAllEffects() {
     Mix_HaltChannel(-1);
+    pausedChannels_.clear();
 }
 
 } // namespace eng::sdl

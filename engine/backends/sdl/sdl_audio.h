@@ -48,6 +48,7 @@ private:
     Mix_Music* music_ = nullptr;
     std::unordered_map<std::string, Mix_Chunk*> effects_; // null: could not be loaded
     std::unordered_set<std::string> badMusic_;            // music that could not be loaded, tried once
+    std::vector<bool> pausedChannels_;                     // by channel: holds an effect paused by us
 };
 
 } // namespace eng::sdl
