@@ -72,6 +72,15 @@ void typeOut(eng::Label& label, float seconds) {
     }
 }
 
+void showAllLetters(eng::Label& label) {
+    for (int i = 0; i < label.getStringLength(); ++i) {
+        eng::Node* letter = label.getLetter(i);
+        if (!letter) continue;
+        letter->stopAllActions();
+        letter->setVisible(true);
+    }
+}
+
 } // namespace
 
 Base::~Base() {
@@ -116,7 +125,11 @@ void Base::showPopup(PopupParams* params) {
     // Claims and swallows every touch that the popup's own buttons and box (in front) leave.
     auto blocker = eng::TouchListener::create();
     blocker->setSwallowTouches(true);
-    blocker->onBegan = [](const eng::Touch&) { return true; };
+    // A tap on the popup shows the whole message at once, as a tap on a story line does.
+    blocker->onBegan = [this](const eng::Touch&) {
+        if (auto message = popupMessage_.lock()) showAllLetters(*message);
+        return true;
+    };
     eng::engine().director().touches().addListener(blocker, dim.get());
 
     auto content = eng::Layer::create();
@@ -168,8 +181,9 @@ void Base::showPopup(PopupParams* params) {
         message->setPosition(kMessageX, y);
         message->setDimensions(kMessageBox.width, kMessageBox.height);
         message->setHorizontalAlignment(p.isEdit ? eng::HAlign::Left : eng::HAlign::Center);
+        popupMessage_ = message;
         content->addChild(message, kMessageZ);
-        typeOut(*message, POPUP_LETTER_SECONDS);
+        typeOut(*popupMessage_.lock(), POPUP_LETTER_SECONDS);
     }
 
     auto menu = eng::Menu::create();

@@ -148,6 +148,7 @@ private:
     };
     std::optional<ShownPopup> shownPopup_;
     eng::Weak<eng::Node> popupLayer_;   // the dim layer of the open popup
+    eng::Weak<eng::Label> popupMessage_; // its message, typed out letter by letter
 
     // A popup button: plays its sound, closes the popup, then delivers a copy of its event name.
     void popupButtonTapped(eng::Node* sender, bool positive);

@@ -268,6 +268,21 @@ TEST_F(PopupTest, MessageTypesItselfOutAndTheContentGrowsIn) {
     EXPECT_EQ(shownLetters(*message), 4);
 }
 
+TEST_F(PopupTest, ATapOnThePopupCompletesItsMessage) {
+    RecordingScreen* s = runRecording();
+    s->showPopup(params(2, "", "一二三四五六七八九十"));
+    eng::Label* message = findLabel(content(s), "一二三四五六七八九十");
+    ASSERT_NE(message, nullptr);
+    frames(12);
+    ASSERT_LT(shownLetters(*message), 10);
+    tap(eng::Vec2{320, 200}); // on the dim layer, away from the buttons
+    EXPECT_EQ(shownLetters(*message), 10);
+    frames(60);
+    EXPECT_EQ(shownLetters(*message), 10) << "nothing hides again";
+    EXPECT_TRUE(s->events.empty()) << "the tap sends nothing";
+    EXPECT_TRUE(s->isPopup);
+}
+
 TEST_F(PopupTest, EditVariantOpensItsBoxAtOnceAndKeepsAtMostEightLetters) {
     RecordingScreen* s = runRecording();
     LogCapture log;
