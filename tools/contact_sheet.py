@@ -5,14 +5,14 @@ once.
 
 For each character (0 to 11) a save is made at her stage (names given, tutorials seen, three
 hearts at home so that the countdown shows) and the game is played from there as a player would: the
-home screen, the stage panel, its confirmation, the popup without stamina, the battle, the
-gallery page and a line of her chapter. The help screen and every page of every tutorial book
+home screen, the stage panel, its confirmation, the popup without stamina, the battle and its
+closing speech, the gallery page and a line of her chapter. The help screen and every page of every tutorial book
 come once. One sheet per screen is written:
 
     docs/images/contact-sheet-home.png       home screen, characters 0 to 11
     docs/images/contact-sheet-stage.png      stage panel
     docs/images/contact-sheet-popups.png     the panel's confirmation and the popup without stamina
-    docs/images/contact-sheet-battle.png     battle
+    docs/images/contact-sheet-battle.png     battle, and its closing speech
     docs/images/contact-sheet-gallery.png    gallery page of the character
     docs/images/contact-sheet-story.png      a line of her chapter
     docs/images/contact-sheet-help.png       help screen and every tutorial page
@@ -119,6 +119,17 @@ def home_and_battle(binary, shots, chara):
         p.until("the field", lambda d: d["screen"]["canTouch"], step=10)
         p.frames(80)  # the introduction's shade fades out in a second
         shots.take(p, "battle", f"{chara}")
+        # Every enemy collected without the level-up: the closing speech that sends her home.
+        p.game.set("needExp", 999999)
+        for _ in range(800):
+            if any("返回" in t["text"] for t in p.d["texts"]):
+                break
+            if not (pt.tap_enemy(p) or pt.tap_enemy(p, want_fever=True)):
+                p.frames(10)
+            p.frames(2)
+        p.frames(90)
+        p.tap((320, 600), then=120)  # on to its second line, which names B
+        shots.take(p, "battle", f"{chara} closing")
     finally:
         p.kill()
         shutil.rmtree(save, ignore_errors=True)
@@ -206,7 +217,7 @@ TITLES = {
     "home": "Home screen, by character",
     "stage": "Stage panel, by character",
     "popups": "The panel's confirmation and the popup without stamina, by character",
-    "battle": "Battle, by character",
+    "battle": "Battle and its closing speech, by character",
     "gallery": "Gallery page of each character",
     "story": "A line of each character's chapter",
     "help": "Help screen and every tutorial page",
