@@ -30,11 +30,14 @@ def keep(p, name):
 
 
 def jump(p, **fields):
-    """Sets player data fields, then starts the game again (it opens at home)."""
+    """Sets player data fields, then starts the game again at home."""
     for field, value in fields.items():
         p.game.set(field, value)
     p.kill()
     p.launch(after=60)
+    if p.d["scene"] == "StoryScene":  # a level-up left its chapter owed: read on past it
+        p.settle()
+        pt.read_chapter(p, p.screen["chapter"], skip=True)
 
 
 def main():
