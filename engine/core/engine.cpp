@@ -41,6 +41,7 @@ Engine::Engine(std::unique_ptr<Platform> platform)
 Engine::~Engine() {
     if (director_) director_->releaseAll();
     director_.reset();
+    locals_.clear();
     textures_.reset();
     urls_.reset();
     ads_.reset();

@@ -13,11 +13,10 @@ namespace eng {
 
 namespace {
 
-// Order of arrival of children: one counter for the process, so that ties break the same way
+// Order of arrival of children: one counter for the engine, so that ties break the same way
 // whatever the parent.
 uint64_t nextArrival() {
-    static uint64_t counter = 0;
-    return ++counter;
+    return engine().nextArrival();
 }
 
 uint8_t mulByte(uint8_t a, uint8_t b) {

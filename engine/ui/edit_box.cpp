@@ -22,9 +22,12 @@ constexpr float kCaretWidth = 2.5f;
 constexpr float kCaretBlinkSeconds = 0.5f;
 constexpr int kCaretBlinkTag = 0x0ca7;
 
+// The open box, of the current engine.
 Weak<Node>& activeBox() {
-    static Weak<Node> box;
-    return box;
+    struct Active {
+        Weak<Node> box;
+    };
+    return engine().local<Active>().box;
 }
 
 // Letters a one-line box keeps: no control characters (line breaks, tabs and the like).
@@ -71,6 +74,7 @@ bool EditBox::initWith(Size size, const std::string& background) {
 }
 
 EditBox* EditBox::active() {
+    if (!Engine::current()) return nullptr; // a box that outlived its engine
     auto box = activeBox().lock();
     return static_cast<EditBox*>(box.get());
 }

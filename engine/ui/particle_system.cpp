@@ -35,11 +35,11 @@ uint64_t hashName(const std::string& s) {
 // same seed and input gives the same particles, and two systems made together still differ.
 uint64_t streamSalt(const std::string& name) {
     struct Last {
-        Weak<Node> scene;   // expires with its engine, so a new engine starts its own count
+        Weak<Node> scene;
         uint64_t frame = 0;
         uint64_t index = 0;
     };
-    static Last last;
+    Last& last = engine().local<Last>();
     Director& director = engine().director();
     Scene* scene = director.getRunningScene();
     const uint64_t frame = director.frameCount();
@@ -74,8 +74,10 @@ Ptr<ParticleSystem> ParticleSystem::create(const std::string& path) {
         std::string why;
         def = parseParticleDefinition(*text, &why);
         // Said once: an effect is made again for every tap or hit that shows it.
-        static std::set<std::string> reported;
-        if (!def && reported.insert(path).second)
+        struct Reported {
+            std::set<std::string> paths;
+        };
+        if (!def && engine().local<Reported>().paths.insert(path).second)
             log::warn("particle definition \"{}\" is unusable ({}); the effect is left out", path, why);
     }
     sys->initWith(def ? *def : emptyDefinition());

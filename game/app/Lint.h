@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct LintReaders {
     std::function<bool()> checkedHeadersOnly;
     // The family of the face the font file opens as; empty when it does not open as a font.
     std::function<std::string(const std::string& file)> fontFamily;
+    // What decoding each picture file said, by the file's identity (real path, size, time). A
+    // caller that lints the same files again (the tests' copies link the shipped pictures) keeps
+    // one for every run, so that each picture is read and decoded once; null: none kept.
+    std::map<std::string, std::string>* remembered = nullptr;
 };
 
 // Every finding for the asset folder, tables first, then the assets in the order they are asked for.

@@ -98,21 +98,21 @@ const int kTutorialPages[][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2},
 
 // ------------------------------------------------------------------ decoding
 
-// What decoding a picture file said, remembered by the file's identity (its real path, size and
-// time) for the life of the process: repeated lints over the same files (the tests' copies link
-// the shipped pictures) read and decode each picture once. Nothing when the file is missing.
+// What decoding a picture file said; nothing when the file is missing.
 std::optional<std::string> pictureVerdict(const LintReaders& readers, const std::string& full) {
-    static std::map<std::string, std::string> seen;
     std::error_code ec;
     const auto canonical = std::filesystem::canonical(full, ec);
     if (ec) return std::nullopt;
     const auto size = std::filesystem::file_size(canonical, ec);
     const auto stamp = std::filesystem::last_write_time(canonical, ec).time_since_epoch().count();
     const std::string key = canonical.string() + '|' + std::to_string(size) + '|' + std::to_string(stamp);
-    if (auto it = seen.find(key); it != seen.end()) return it->second;
+    if (readers.remembered)
+        if (auto it = readers.remembered->find(key); it != readers.remembered->end()) return it->second;
     const auto text = readFile(full);
     if (!text) return std::nullopt;
-    return seen[key] = readers.decodePicture(full, std::vector<uint8_t>(text->begin(), text->end()));
+    std::string verdict = readers.decodePicture(full, std::vector<uint8_t>(text->begin(), text->end()));
+    if (readers.remembered) (*readers.remembered)[key] = verdict;
+    return verdict;
 }
 
 // An MPEG audio layer III stream: an optional ID3v2 tag, frames back to back to the end, an

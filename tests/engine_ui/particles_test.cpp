@@ -88,6 +88,22 @@ TEST_F(ParticleTest, AnUnusableFileGivesAnEmptySystemAndOneWarning) {
     }
 }
 
+// What the engine remembers between calls (here: which broken files it has reported) lives and
+// dies with the engine: a second engine in the same process says it again.
+TEST(ParticleEngines, ASecondEngineReportsAnUnusableFileAgain) {
+    for (int round = 0; round < 2; ++round) {
+        eng::HeadlessOptions o;
+        o.assets = TAPSTORY_TEST_DATA "/engine_ui";
+        auto engine = eng::makeHeadlessEngine(o);
+        warnings.clear();
+        eng::log::setSink(collectWarnings);
+        ParticleSystem::create("fx/broken.plist");
+        ParticleSystem::create("fx/broken.plist");
+        eng::log::setSink(nullptr);
+        EXPECT_EQ(warnings.size(), 1u) << "engine " << round + 1;
+    }
+}
+
 TEST_F(ParticleTest, EmitsAtTheRateAndRemovesItselfAfterDurationAndLastLife) {
     // fx/burst.plist: 10 per second for 0.5 s, each living 0.5 s.
     auto sys = ParticleSystem::create("fx/burst.plist");

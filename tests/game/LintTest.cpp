@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -68,7 +69,11 @@ struct LintRun {
 LintRun lint(const std::string& dir) {
     std::ostringstream out;
     LintRun r;
-    r.status = runLint(dir, desktopLintReaders(), out);
+    // The copies link the shipped pictures: each is decoded once for the whole suite.
+    static std::map<std::string, std::string> remembered;
+    LintReaders readers = desktopLintReaders();
+    readers.remembered = &remembered;
+    r.status = runLint(dir, readers, out);
     std::istringstream in(out.str());
     for (std::string line; std::getline(in, line);) r.lines.push_back(line);
     return r;

@@ -95,11 +95,18 @@ bool cjkFace(const std::string& file, FontFace& out) {
 } // namespace
 
 FontFace resolveFontFace(const std::string& path) {
-    // Resolution opens files and asks fontconfig: remember each answer for the process.
-    static std::mutex mutex;
-    static std::map<std::string, FontFace> known;
-    std::lock_guard lock(mutex);
-    if (auto it = known.find(path); it != known.end()) return it->second;
+    // Resolution opens files and asks fontconfig: the current engine remembers each answer.
+    struct Known {
+        std::mutex mutex;
+        std::map<std::string, FontFace> faces;
+    };
+    Engine* engine = Engine::current();
+    Known* known = engine ? &engine->local<Known>() : nullptr;
+    std::unique_lock<std::mutex> lock;
+    if (known) {
+        lock = std::unique_lock(known->mutex);
+        if (auto it = known->faces.find(path); it != known->faces.end()) return it->second;
+    }
 
     TtfUse ttf;
     FontFace face;
@@ -126,7 +133,7 @@ FontFace resolveFontFace(const std::string& path) {
         log::error("no font for '{}': install fonts-noto-cjk", path.empty() ? "the system font" : path);
         face = FontFace{};
     }
-    known[path] = face;
+    if (known) known->faces[path] = face;
     return face;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 
 namespace eng {
@@ -68,6 +69,17 @@ public:
     void setDelegate(AppDelegate* d) { delegate_ = d; }
     AppDelegate* delegate() const { return delegate_; }
 
+    // State an engine part keeps between calls (a count, the open edit box, a cache): one T per
+    // engine, made on first use and gone with the engine after its scene tree, so that a second
+    // engine in the same process starts afresh. T is a type private to that part.
+    template <class T> T& local() {
+        auto& slot = locals_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    // The order of arrival of children, counted per engine so that ties break the same way.
+    uint64_t nextArrival() { return ++arrivals_; }
+
 private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<Clock> clock_;
@@ -83,6 +95,8 @@ private:
     std::unique_ptr<UrlOpener> urls_;
     TargetPlatform target_ = TargetPlatform::Android;
     AppDelegate* delegate_ = nullptr;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
+    uint64_t arrivals_ = 0;
 };
 
 // The current engine (asserts that one exists).
