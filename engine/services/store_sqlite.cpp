@@ -3,7 +3,6 @@
 // read from the copy loaded at open; changed keys are written at once, or at the outermost group
 // commit. Keys that could not be written stay dirty and go with the next save.
 #include "services/store_cache.h"
-#include "services/store_vfs.h"
 
 #include "engine/log.h"
 
@@ -237,7 +236,7 @@ bool pragmaText(sqlite3* db, const char* sql, std::string& answer, Attempt& a) {
 // the shared "-shm" file, which a full disk may have no room for.
 Attempt tryOpen(const std::string& path, bool ownIndex = false) {
     Attempt a;
-    int rc = sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, storeVfsName());
+    int rc = sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         a.code = rc;
         a.reason = a.db ? sqlite3_errmsg(a.db) : sqlite3_errstr(rc);

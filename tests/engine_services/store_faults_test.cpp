@@ -1,5 +1,6 @@
 // The store under real faults: damaged files, folders it cannot write, a process killed in the
 // middle of a save, and a disk that fills up and frees again.
+#include "../support/store_faults.h"
 #include "engine/store.h"
 
 #include "test_support.h"

@@ -1,5 +1,6 @@
 // The help screen: its layout, the topics and their grey rules, the tutorials it opens, the
 // review offer and its bonus granted once, the sound switches and the close button.
+#include "../support/store_faults.h"
 #include "BaseTestSupport.h"
 #include "core/SceneManager.h"
 #include "data/AppData.h"

@@ -1,5 +1,6 @@
 #include "data/PlayerData.h"
 
+#include "../support/store_faults.h"
 #include "GameTestFixture.h"
 #include "data/AppData.h"
 

@@ -3,6 +3,7 @@
 // write it plays without touching the save; on a full disk it plays on and saves again once
 // there is room.
 #include "../engine_services/test_support.h"
+#include "../support/store_faults.h"
 #include "AutoPlayer.h"
 #include "GameProcess.h"
 #include "Knobs.h"

@@ -8,6 +8,7 @@
 // that grant them once, stamina is no more than was granted, and progress never goes back nor
 // jumps by more than one step. Every relaunch must open and load what the store holds.
 #include "../engine_services/test_support.h"
+#include "../support/store_faults.h"
 #include "AutoPlayer.h"
 #include "GameProcess.h"
 #include "Knobs.h"

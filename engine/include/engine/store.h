@@ -3,7 +3,6 @@
 // A missing key reads as zero, false or empty. Every write is committed before it returns; a
 // write of an unchanged value costs no I/O; a Group commits many writes as one transaction.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,13 +56,5 @@ std::unique_ptr<Store> makeMemoryStore();
 // created or written gives a memory store. Both are said once in the log.
 inline constexpr const char* kDefaultStoreFile = "store.db";
 std::unique_ptr<Store> openStore(const std::string& folder, const std::string& fileName = kDefaultStoreFile);
-
-// Test hooks at the store's file layer, below SQLite. They act on every SQLite store of the
-// process, so that tests can fill the disk or stop a process in the middle of a save.
-enum class StoreFault { DiskFull, IoError };
-// The next `count` file writes fail (0 ends the failures).
-void failStoreWrites(int count, StoreFault kind = StoreFault::DiskFull);
-// Called before every file write of the store (an empty function removes the hook).
-void setStoreWriteHook(std::function<void()> hook);
 
 } // namespace eng

@@ -1,6 +1,6 @@
-#include "services/store_vfs.h"
-
-#include "engine/store.h"
+// SQLite's own file system behind a thin layer, made the default one when a test program starts,
+// so that every store the test opens can be made to fail or be paused in the middle of a save.
+#include "store_faults.h"
 
 #include <sqlite3.h>
 
@@ -99,19 +99,16 @@ void registerLayer() {
     base = sqlite3_vfs_find(nullptr);
     layer = *base; // every call but open goes straight to the base file system
     layer.pNext = nullptr;
-    layer.zName = "engine-store";
+    layer.zName = "store-faults";
     layer.szOsFile = static_cast<int>(sizeof(LayerFile)) + base->szOsFile;
     layer.xOpen = layerOpen;
-    sqlite3_vfs_register(&layer, 0);
+    sqlite3_vfs_register(&layer, 1);
 }
+
+// Before main: stores opened at any time go through the layer.
+const bool registered = (registerLayer(), true);
 
 } // namespace
-
-const char* storeVfsName() {
-    static std::once_flag once;
-    std::call_once(once, registerLayer);
-    return layer.zName;
-}
 
 void failStoreWrites(int count, StoreFault kind) {
     failureCode = kind == StoreFault::DiskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
