@@ -55,7 +55,7 @@ void NativeLauncherHost::nativeLaunch(const eng::HostCall& call) {
 
 void NativeLauncher::nativeLaunch(const char* command, const char* text1, const char* text2, const char* text3,
                                   int delaySeconds, int number, int unused) {
-    launchOnClass(HOST_CLASS, command, text1, text2, text3, delaySeconds, number, unused);
+    launch(command, text1, text2, text3, delaySeconds, number, unused);
 }
 
 #if TAPSTORY_HAS_JNI
@@ -142,27 +142,92 @@ jstring newJavaString(JNIEnv* env, const char* utf8) {
     return env->NewString(reinterpret_cast<const jchar*>(chars.data()), static_cast<jsize>(chars.size()));
 }
 
+// The host class and its method, looked up once when the library loads: a thread that native
+// code attached to the VM finds only the system's classes with FindClass on Android.
+std::atomic<jclass> g_hostClass{nullptr}; // a global reference
+std::atomic<jmethodID> g_hostMethod{nullptr};
+
+// The thread's environment for the call; null (logged) when the thread cannot be attached.
+JNIEnv* envOrLog(const AttachedEnv& call) {
+    if (!call.get()) eng::log::error("nativeLaunch: this thread cannot be attached to the Java VM");
+    return call.get();
+}
+
+void callHost(JNIEnv* env, jclass hostClass, jmethodID method, const char* command, const char* text1,
+              const char* text2, const char* text3, int delaySeconds, int number, int unused) {
+    // Each string is checked as it is made: no JNI call may run with an exception pending.
+    const char* texts[] = {command, text1, text2, text3};
+    jstring made[4] = {};
+    bool complete = true;
+    for (int i = 0; i < 4 && complete; ++i) {
+        made[i] = newJavaString(env, texts[i]);
+        complete = made[i] != nullptr && !env->ExceptionCheck();
+    }
+    if (!complete) {
+        eng::log::error("nativeLaunch: cannot make the Java strings: {}", takeException(env));
+    } else {
+        env->CallStaticVoidMethod(hostClass, method, made[0], made[1], made[2], made[3],
+                                  static_cast<jint>(delaySeconds), static_cast<jint>(number),
+                                  static_cast<jint>(unused));
+        if (env->ExceptionCheck()) eng::log::error("nativeLaunch: the host threw {}", takeException(env));
+    }
+    for (jstring m : made)
+        if (m) env->DeleteLocalRef(m);
+}
+
+JavaVM* vmOrLog(const char* command) {
+    JavaVM* vm = g_vm.load();
+    if (!vm) eng::log::error("nativeLaunch: no Java VM; \"{}\" not sent", command ? command : "");
+    return vm;
+}
+
 } // namespace
 
 bool NativeLauncher::available() { return true; }
 
-void NativeLauncher::setJavaVM(JavaVM_* vm) { g_vm.store(vm); }
+bool NativeLauncher::load(JavaVM_* vm) {
+    g_vm.store(vm);
+    if (!vm) return false;
+    void* e = nullptr;
+    if (vm->GetEnv(&e, JNI_VERSION_1_6) != JNI_OK) return false;
+    JNIEnv* env = static_cast<JNIEnv*>(e);
+    LocalRef<jclass> found(env, env->FindClass(HOST_CLASS));
+    jmethodID method = found ? env->GetStaticMethodID(found.get(), METHOD_NAME, METHOD_SIGNATURE) : nullptr;
+    if (!method) {
+        env->ExceptionClear(); // NoClassDefFoundError or NoSuchMethodError
+        eng::log::error("{}", NOT_FOUND_LOG);
+        return false;
+    }
+    if (jclass old = g_hostClass.exchange(static_cast<jclass>(env->NewGlobalRef(found.get()))))
+        env->DeleteGlobalRef(old);
+    g_hostMethod.store(method);
+    return g_hostClass.load() != nullptr;
+}
 
 JavaVM_* NativeLauncher::javaVM() { return g_vm.load(); }
 
+void NativeLauncher::launch(const char* command, const char* text1, const char* text2, const char* text3,
+                            int delaySeconds, int number, int unused) {
+    JavaVM* vm = vmOrLog(command);
+    if (!vm) return;
+    jclass hostClass = g_hostClass.load();
+    jmethodID method = g_hostMethod.load();
+    if (!hostClass || !method) {
+        eng::log::error("{}", NOT_FOUND_LOG);
+        return;
+    }
+    AttachedEnv call(vm);
+    if (JNIEnv* env = envOrLog(call))
+        callHost(env, hostClass, method, command, text1, text2, text3, delaySeconds, number, unused);
+}
+
 void NativeLauncher::launchOnClass(const char* className, const char* command, const char* text1, const char* text2,
                                    const char* text3, int delaySeconds, int number, int unused) {
-    JavaVM* vm = g_vm.load();
-    if (!vm) {
-        eng::log::error("nativeLaunch: no Java VM; \"{}\" not sent", command ? command : "");
-        return;
-    }
-    AttachedEnv attached(vm);
-    JNIEnv* env = attached.get();
-    if (!env) {
-        eng::log::error("nativeLaunch: this thread cannot be attached to the Java VM");
-        return;
-    }
+    JavaVM* vm = vmOrLog(command);
+    if (!vm) return;
+    AttachedEnv call(vm);
+    JNIEnv* env = envOrLog(call);
+    if (!env) return;
     LocalRef<jclass> hostClass(env, env->FindClass(className));
     jmethodID method = hostClass ? env->GetStaticMethodID(hostClass.get(), METHOD_NAME, METHOD_SIGNATURE) : nullptr;
     if (!method) {
@@ -170,23 +235,12 @@ void NativeLauncher::launchOnClass(const char* className, const char* command, c
         eng::log::error("{}", NOT_FOUND_LOG);
         return;
     }
-    LocalRef<jstring> s1(env, newJavaString(env, command));
-    LocalRef<jstring> s2(env, newJavaString(env, text1));
-    LocalRef<jstring> s3(env, newJavaString(env, text2));
-    LocalRef<jstring> s4(env, newJavaString(env, text3));
-    if (!s1 || !s2 || !s3 || !s4) {
-        eng::log::error("nativeLaunch: cannot make the Java strings: {}", takeException(env));
-        return;
-    }
-    env->CallStaticVoidMethod(hostClass.get(), method, s1.get(), s2.get(), s3.get(), s4.get(),
-                              static_cast<jint>(delaySeconds), static_cast<jint>(number), static_cast<jint>(unused));
-    if (env->ExceptionCheck()) {
-        eng::log::error("nativeLaunch: the host threw {}", takeException(env));
-    }
+    callHost(env, hostClass.get(), method, command, text1, text2, text3, delaySeconds, number, unused);
 }
 
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
-    NativeLauncher::setJavaVM(vm);
+    // Runs on the thread that loads the library, whose class loader knows the host's classes.
+    NativeLauncher::load(vm);
     return JNI_VERSION_1_6;
 }
 
@@ -194,13 +248,17 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 
 bool NativeLauncher::available() { return false; }
 
-void NativeLauncher::setJavaVM(JavaVM_* /*vm*/) {}
+bool NativeLauncher::load(JavaVM_* /*vm*/) { return false; }
 
 JavaVM_* NativeLauncher::javaVM() { return nullptr; }
 
-void NativeLauncher::launchOnClass(const char* /*className*/, const char* command, const char*, const char*,
-                                   const char*, int, int, int) {
+void NativeLauncher::launch(const char* command, const char*, const char*, const char*, int, int, int) {
     eng::log::error("nativeLaunch: this build has no Java VM; \"{}\" not sent", command ? command : "");
+}
+
+void NativeLauncher::launchOnClass(const char* /*className*/, const char* command, const char* text1,
+                                   const char* text2, const char* text3, int delaySeconds, int number, int unused) {
+    launch(command, text1, text2, text3, delaySeconds, number, unused);
 }
 
 #endif

@@ -26,9 +26,10 @@ public:
     static void nativeLaunch(const char* command, const char* text1, const char* text2, const char* text3,
                              int delaySeconds, int number, int unused);
 
-    // The Java VM to call through: JNI_OnLoad sets it when the host loads the library; tests that
-    // start a VM themselves set it here.
-    static void setJavaVM(JavaVM_* vm);
+    // Keeps the Java VM to call through and looks the host class up once, with a global
+    // reference: JNI_OnLoad does so on the thread that loads the library (tests that start a VM
+    // themselves call it). False (logged) when the class or its method is missing.
+    static bool load(JavaVM_* vm);
     static JavaVM_* javaVM();
 
     // nativeLaunch on a class of the caller's choosing (tests reach the not-found path with it).
@@ -37,6 +38,10 @@ public:
 
     // True when this build can talk to a Java VM (jni.h was found at build time).
     static bool available();
+
+private:
+    static void launch(const char* command, const char* text1, const char* text2, const char* text3,
+                       int delaySeconds, int number, int unused);
 };
 
 // The engine's host bridge on Android: routes each host call to NativeLauncher.

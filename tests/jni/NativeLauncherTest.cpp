@@ -62,7 +62,8 @@ public:
         args.ignoreUnrecognized = JNI_FALSE;
         JNIEnv* env = nullptr;
         ASSERT_EQ(JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
-        NativeLauncher::setJavaVM(g_vm);
+        // What JNI_OnLoad does when the host loads the library.
+        ASSERT_TRUE(NativeLauncher::load(g_vm));
     }
     // The VM stays until the process ends: a VM cannot be made twice in one process.
 };
@@ -200,6 +201,63 @@ TEST_F(NativeLauncherTest, ThreadNotAttachedIsAttachedForTheCallOnly) {
     worker.join();
     EXPECT_EQ(afterCall, JNI_EDETACHED);
     EXPECT_EQ(takeJavaCalls().size(), 1u);
+}
+
+TEST_F(NativeLauncherTest, ACallFromANativelyAttachedThreadNeedsNoClassLookup) {
+    std::size_t received = 0;
+    std::thread worker([&] {
+        JNIEnv* e = nullptr;
+        ASSERT_EQ(g_vm->AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr), JNI_OK);
+        // On Android, FindClass on a thread that native code attached sees only the system's
+        // classes (its class loader is the system's): this thread's environment does the same.
+        const JNINativeInterface_* const real = e->functions;
+        JNINativeInterface_ android = *real;
+        static const JNINativeInterface_* realTable = nullptr;
+        realTable = real;
+        android.FindClass = [](JNIEnv* env, const char* name) -> jclass {
+            if (std::string_view(name).starts_with("java/")) return realTable->FindClass(env, name);
+            jclass missing = realTable->FindClass(env, "java/lang/NoClassDefFoundError");
+            realTable->ThrowNew(env, missing, name);
+            realTable->DeleteLocalRef(env, missing);
+            return nullptr;
+        };
+        e->functions = &android;
+        ASSERT_EQ(e->FindClass(NativeLauncher::HOST_CLASS), nullptr) << "the app's classes are out of sight";
+        e->ExceptionClear();
+        NativeLauncher::nativeLaunch("cancelLocalNotification", "", "", "", 0, 0, 0);
+        e->functions = real;
+        received = takeJavaCalls().size();
+        g_vm->DetachCurrentThread();
+    });
+    worker.join();
+    EXPECT_EQ(received, 1u) << "the host class was looked up when the library loaded";
+}
+
+TEST_F(NativeLauncherTest, AStringThatCannotBeMadeStopsTheCallThere) {
+    // The second NewString fails as it would when the VM is out of memory: no JNI call may follow
+    // with its exception pending (-Xcheck:jni would say so), and the host is not called.
+    JNIEnv* e = env();
+    const JNINativeInterface_* const real = e->functions;
+    static const JNINativeInterface_* realTable = nullptr;
+    static int made = 0;
+    realTable = real;
+    made = 0;
+    JNINativeInterface_ failing = *real;
+    failing.NewString = [](JNIEnv* env, const jchar* chars, jsize n) -> jstring {
+        if (++made != 2) return realTable->NewString(env, chars, n);
+        jclass oom = realTable->FindClass(env, "java/lang/OutOfMemoryError");
+        realTable->ThrowNew(env, oom, "no room for a string");
+        realTable->DeleteLocalRef(env, oom);
+        return nullptr;
+    };
+    LogCapture log;
+    e->functions = &failing;
+    NativeLauncher::nativeLaunch("onLocalNotification", "一小时后见", "一小时后见", "", 3600, 1, 0);
+    e->functions = real;
+    EXPECT_EQ(made, 2) << "no string is made after the one that failed";
+    EXPECT_EQ(log.count("cannot make the Java strings"), 1);
+    EXPECT_EQ(log.count("OutOfMemoryError"), 1);
+    EXPECT_TRUE(takeJavaCalls().empty());
 }
 
 TEST_F(NativeLauncherTest, ManyCallsKeepNoLocalReferences) {

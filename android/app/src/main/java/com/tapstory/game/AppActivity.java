@@ -1,9 +1,12 @@
 package com.tapstory.game;
 
+import android.Manifest;
 import android.app.Activity;
 import android.app.AlarmManager;
 import android.content.Context;
 import android.content.SharedPreferences;
+import android.content.pm.PackageManager;
+import android.os.Build;
 import android.os.Bundle;
 import android.util.Log;
 
@@ -17,7 +20,10 @@ public class AppActivity extends Activity {
     private static final String PREFS = "tapstory.reminders";
     private static final String PREF_PENDING = "pending";
 
-    private static Context appContext;
+    private static final int REQUEST_NOTIFICATIONS = 1;
+
+    // Written on the UI thread, read on the game's thread.
+    private static volatile Context appContext;
 
     static {
         System.loadLibrary("tapstory");
@@ -28,6 +34,14 @@ public class AppActivity extends Activity {
         super.onCreate(savedInstanceState);
         appContext = getApplicationContext();
         ReminderReceiver.createChannel(appContext);
+        askForNotifications();
+    }
+
+    /** From Android 13 on, reminders show only once the player has allowed notifications. */
+    private void askForNotifications() {
+        if (Build.VERSION.SDK_INT < Build.VERSION_CODES.TIRAMISU) return;
+        if (checkSelfPermission(Manifest.permission.POST_NOTIFICATIONS) == PackageManager.PERMISSION_GRANTED) return;
+        requestPermissions(new String[] {Manifest.permission.POST_NOTIFICATIONS}, REQUEST_NOTIFICATIONS);
     }
 
     /** The game's one call into the host (see HostCommand for the arguments). */
@@ -55,6 +69,10 @@ public class AppActivity extends Activity {
                     ReminderReceiver.pendingIntent(context, c.number, c.text));
             book.add(c.number);
         }
-        prefs.edit().putString(PREF_PENDING, book.encode()).apply();
+        // Written through before the game goes on: a kill right after an apply() would lose the
+        // list, and the reminders it names could then never be cancelled.
+        if (!prefs.edit().putString(PREF_PENDING, book.encode()).commit()) {
+            Log.w(TAG, "nativeLaunch: the list of pending reminders could not be written");
+        }
     }
 }
