@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -133,5 +134,11 @@ option or script line (its number is said), 3 press found no such text.)");
         std::cerr << "tapstory: " << why << "\n";
         return 1;
     }
-    return game->runner().run(*in, std::cout, std::cerr);
+    const int status = game->runner().run(*in, std::cout, std::cerr);
+    // `quit` and the end of the script stop the app as a kill would: what the game saved is in
+    // the store, and nothing more is written on the way out (no last try for values a full disk
+    // held back, no checkpoint of the journal).
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(status);
 }

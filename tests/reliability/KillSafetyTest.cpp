@@ -45,6 +45,8 @@ constexpr double kStartClock = 1767225600.0;
 // What the game is known to have had, from the store files and every dump so far.
 struct Known {
     int storyId = 0, clearTimes = 0;
+    int charaId = 0, exp = 0; // the experience gathered at that character
+    bool named = false;       // all three names stored
     bool gameClear = false, reviewed = false;
     int peakStamina = 5;
     std::set<std::string> names{""}; // every name the game showed or the player typed
@@ -54,6 +56,8 @@ struct Known {
         const json& p = dump["player"];
         storyId = p.value("storyId", storyId);
         clearTimes = p.value("clearTimes", clearTimes);
+        charaId = p.value("charaId", charaId);
+        exp = p.value("exp", exp);
         gameClear = p.value("gameClear", gameClear);
         reviewed = dump["store"].value("SAVED_KEY_REVIEWD", reviewed);
         peakStamina = std::max(peakStamina, p.value("stamina", 0));
@@ -66,6 +70,10 @@ struct Known {
     void learn(const StoreFileState& s) {
         storyId = s.getInt("SAVED_KEY_STORY_ID");
         clearTimes = s.getInt("SAVED_KEY_CLEAR_TIMES");
+        charaId = s.getInt("SAVED_KEY_CHARA_ID");
+        exp = s.getInt("SAVED_KEY_EXP");
+        named = !s.getString("SAVED_KEY_USER_NAME").empty() && !s.getString("SAVED_KEY_CHARA_A_NAME").empty() &&
+                !s.getString("SAVED_KEY_CHARA_B_NAME").empty();
         gameClear = s.getBool("SAVED_KEY_GAME_CLEAR");
         reviewed = s.getBool("SAVED_KEY_REVIEWD");
         peakStamina = std::max(peakStamina, s.getInt("SAVED_KEY_STAMINA"));
@@ -98,6 +106,12 @@ std::vector<std::string> tornSaves(const StoreFileState& s, const Known& before)
     const bool reviewed = s.getBool("SAVED_KEY_REVIEWD");
     const int clears = s.getInt("SAVED_KEY_CLEAR_TIMES");
     const int items = 20 + (reviewed ? 10 : 0) + (clears >= 2 ? 5 : 0);
+    // A level-up is whole: the target reached never stays at the old character.
+    const int exp = s.getInt("SAVED_KEY_EXP"), need = s.getInt("SAVED_KEY_NEED_EXP");
+    expect(need <= 0 || exp < need,
+           "experience " + std::to_string(exp) + " of " + std::to_string(need) + " at character " +
+               std::to_string(chara) + " (a level-up not stored)");
+
     expect(s.getInt("SAVED_KEY_ENEMY_BORN_MAX") == items,
            "enemy slots " + std::to_string(s.getInt("SAVED_KEY_ENEMY_BORN_MAX")) + " with review " +
                std::to_string(reviewed) + " and " + std::to_string(clears) +
@@ -114,6 +128,11 @@ std::vector<std::string> tornSaves(const StoreFileState& s, const Known& before)
         expect(before.names.count(name) == 1,
                std::string(key) + " \"" + name + "\" was never shown nor typed");
     }
+    expect(!before.named || !someNameMissing, "a name was lost");
+    // Experience never goes down at the same character (but at a fresh start, a name missing).
+    expect(chara != before.charaId || story != before.storyId || exp >= before.exp || someNameMissing,
+           "experience " + std::to_string(exp) + " after " + std::to_string(before.exp) + " at character " +
+               std::to_string(chara));
     // A new cycle, the launch's repairs and a fresh start (a name missing) are the only ways back.
     const bool restart = story == 0 && (before.storyId == 12 || someNameMissing || before.storyId == 0);
     expect(story == before.storyId || story == before.storyId + 1 || restart,
@@ -272,9 +291,10 @@ struct ChildRun {
 };
 
 // Values whose saves the torn-save checks can see through: progress that must move whole.
-const char* const kProgressKeys[] = {"SAVED_KEY_CHARA_ID",       "SAVED_KEY_STORY_ID",
-                                     "SAVED_KEY_NEED_EXP",       "SAVED_KEY_CLEAR_TIMES",
-                                     "SAVED_KEY_ENEMY_BORN_MAX", "SAVED_KEY_REVIEWD"};
+const char* const kProgressKeys[] = {"SAVED_KEY_CHARA_ID",    "SAVED_KEY_STORY_ID",       "SAVED_KEY_NEED_EXP",
+                                     "SAVED_KEY_EXP",         "SAVED_KEY_CLEAR_TIMES",    "SAVED_KEY_ENEMY_BORN_MAX",
+                                     "SAVED_KEY_REVIEWD",     "SAVED_KEY_CHAPTER_OWED",   "SAVED_KEY_HEART_OWED",
+                                     "SAVED_KEY_STAMINA"};
 
 [[noreturn]] void playInChild(const ChildRun& run) {
     const int err = open(run.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

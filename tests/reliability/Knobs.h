@@ -4,6 +4,8 @@
 //   TAPSTORY_KILL_ROUNDS   kills of the game in the crash-safety test (default 20)
 //   TAPSTORY_SOAK_FRAMES   frames of random play in the soak (default 50000)
 //   TAPSTORY_SEED          the seed of the random play (default: fixed per test)
+//   TAPSTORY_SWEEP_EVERY_FRAME  1: the kill sweep launches on what a kill leaves after every
+//                          frame, not once on each distinct save (tools/soak/run-sweep)
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -21,6 +21,7 @@ PlayedGame::PlayedGame(const Options& options) {
     o.saveDir = options.saveDir;
     o.seed = options.seed;
     o.clock = options.clock;
+    o.platform = options.platform;
     game_ = ScriptedGame::create(o);
 }
 

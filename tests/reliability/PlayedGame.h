@@ -4,6 +4,7 @@
 #include "runner/Launch.h"
 
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ public:
         uint64_t seed = 1;
         double clock = 1767225600.0;
         bool offscreen = false; // draw every frame with the SDL backend (decoding every picture)
+        std::optional<eng::TargetPlatform> platform = std::nullopt; // else the settings' own
     };
     explicit PlayedGame(const Options& options);
     ~PlayedGame();
