@@ -43,7 +43,8 @@ press, text, type, set, setkey and shot take: the rest of the line after one bla
   set FIELD VALUE     set a player data field and save; setkey KEY VALUE: write a stored setting
   dump                the game's state as one line of JSON
   shot FILE           a PNG of the current frame (needs --offscreen)
-  quit                stop at once, as a killed app would (so does the end of the script)
+  quit                stop at once, as a killed app would: nothing more is written (the end of
+                      the script closes the app as the player would)
 Input commands queue their events for the start of the next frame. Exit status: 0 done, 2 bad
 option or script line (its number is said), 3 press found no such text.)");
 
@@ -135,10 +136,13 @@ option or script line (its number is said), 3 press found no such text.)");
         return 1;
     }
     const int status = game->runner().run(*in, std::cout, std::cerr);
-    // `quit` and the end of the script stop the app as a kill would: what the game saved is in
-    // the store, and nothing more is written on the way out (no last try for values a full disk
-    // held back, no checkpoint of the journal).
-    std::cout.flush();
-    std::cerr.flush();
-    std::_Exit(status);
+    if (game->runner().quitAsKilled()) {
+        // `quit` stops the app as a kill would: what the game saved is in the store, and nothing
+        // more is written on the way out (no last try for values a full disk held back, no
+        // checkpoint of the journal).
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(status);
+    }
+    return status; // the end of the script: the app closes, its store with it
 }

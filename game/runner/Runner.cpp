@@ -34,7 +34,10 @@ int Runner::run(std::istream& script, std::ostream& out, std::ostream& err) {
         }
         if (!parsed.command) continue;
         const int status = execute(*parsed.command, out, err);
-        if (status == kQuit) return EXIT_OK;
+        if (status == kQuit) {
+            quit_ = true;
+            return EXIT_OK;
+        }
         if (status != EXIT_OK) return status;
     }
     // A script of comments alone is still one start of the app.

@@ -41,6 +41,9 @@ public:
     int execute(const ScriptCommand& command, std::ostream& out, std::ostream& err);
 
     bool launched() const { return launched_; }
+    // The script stopped at `quit`: the app is to end as a killed one would, writing nothing more
+    // (the end of the script closes it as the player would).
+    bool quitAsKilled() const { return quit_; }
     bool inBackground() const { return background_; }
     nlohmann::json dump();
 
@@ -52,6 +55,7 @@ private:
 
     Context ctx_;
     bool launched_ = false;
+    bool quit_ = false;
     bool background_ = false;
     int nextTouchId_ = 1;
     int heldTouchId_ = 0;

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -155,7 +156,7 @@ TEST(RunnerBinaryTest, SecondLaunchOnTheSameFolderContinues) {
         game.send("set userName 小明\nset charaAName 小红\nset charaBName 小蓝\nset storyId 4\nset charaId 3\n"
                   "frames 10\n"
                   "background\n");
-        game.closeInput();  // the end of the script quits as a killed app would
+        game.closeInput();  // the end of the script closes the app
         EXPECT_EQ(game.wait(), 0) << game.errors();
     }
     GameProcess again(headless(save));
@@ -173,6 +174,27 @@ TEST(RunnerBinaryTest, SecondLaunchOnTheSameFolderContinues) {
     const std::string shown = reminders.readAll();
     EXPECT_EQ(reminders.wait(), 0);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 4) << shown;
+}
+
+TEST(RunnerBinaryTest, QuitEndsTheAppAsAKillWouldAndTheEndOfTheScriptClosesIt) {
+    // A kill leaves the last transactions in the store's journal; closing the app folds them into
+    // the file and removes the journal.
+    for (bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "end of the script");
+        TempDir save;
+        GameProcess game(headless(save));
+        game.send(std::string("set userName 小明\nframes 10\n") + (quit ? "quit\n" : ""));
+        game.closeInput();
+        EXPECT_EQ(game.wait(), 0) << game.errors();
+        std::error_code ec;
+        const auto journal = std::filesystem::file_size(save / "tapstory.db-wal", ec);
+        EXPECT_EQ(!ec && journal > 0, quit) << "the journal after the run";
+        GameProcess again(headless(save));
+        again.send("dump\n");
+        again.closeInput();
+        EXPECT_EQ(nlohmann::json::parse(again.readLine())["player"]["userName"], "小明") << "saved either way";
+        EXPECT_EQ(again.wait(), 0);
+    }
 }
 
 TEST(RunnerBinaryTest, ExitStatusSaysWhatWentWrong) {
