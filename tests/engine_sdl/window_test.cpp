@@ -185,11 +185,12 @@ TEST_F(Window, NineSlicesMeetWithoutSeamsAtAnyScale) {
 }
 
 TEST_F(Window, APictureMostlyOfClearSpaceShowsItsInkInPlace) {
-    // A 200 x 300 picture, clear but for a green box from (60, 90) to (140, 210) (y down), drawn
-    // at twice its size around the design's centre, and turned: the box where it belongs.
+    // A 200 x 300 picture, clear but for a box from (60, 90) to (140, 210) (y down), green left of
+    // x 80 and blue right of it, drawn at twice its size around the design's centre, and turned:
+    // the box where it belongs, each half on its side.
     ASSERT_NO_FATAL_FAILURE(makePicture("figure.png", 200, 300, [](int x, int y) {
         const bool ink = x >= 60 && x < 140 && y >= 90 && y < 210;
-        return ink ? Color4B{40, 200, 40, 255} : Color4B{0, 0, 0, 0};
+        return !ink ? Color4B{0, 0, 0, 0} : x < 80 ? Color4B{40, 200, 40, 255} : Color4B{40, 40, 200, 255};
     }));
     ASSERT_NO_FATAL_FAILURE(openEngine(640, 1136));
     auto scene = Scene::create();
@@ -211,16 +212,19 @@ TEST_F(Window, APictureMostlyOfClearSpaceShowsItsInkInPlace) {
         const Vec2 p = fit.toPixels({x, y});
         return pic->at(int(p.x), int(p.y));
     };
-    const Color4B green{40, 200, 40, 255}, red{200, 40, 40, 255};
-    // Scaled: the box spans x 240..400 and y 448..688 (y up) in design units.
-    EXPECT_TRUE(near(at(320, 568), green, 8)) << at(320, 568);
+    const Color4B green{40, 200, 40, 255}, blue{40, 40, 200, 255}, red{200, 40, 40, 255};
+    // Scaled: the box spans x 240..400 and y 448..688 (y up) in design units, green to x 280.
+    EXPECT_TRUE(near(at(260, 568), green, 8)) << at(260, 568);
+    EXPECT_TRUE(near(at(300, 568), blue, 8)) << at(300, 568);
     EXPECT_TRUE(near(at(250, 460), green, 8)) << at(250, 460);
-    EXPECT_TRUE(near(at(390, 678), green, 8)) << at(390, 678);
+    EXPECT_TRUE(near(at(390, 678), blue, 8)) << at(390, 678);
     EXPECT_TRUE(near(at(230, 568), red, 8)) << at(230, 568);
     EXPECT_TRUE(near(at(320, 700), red, 8)) << at(320, 700);
-    // Turned a quarter: 120 wide and 80 high around (320, 200).
-    EXPECT_TRUE(near(at(320, 200), green, 8)) << at(320, 200);
-    EXPECT_TRUE(near(at(265, 200), green, 8)) << at(265, 200);
+    // Turned a quarter clockwise: 120 wide and 80 high around (320, 200), green above y 220.
+    EXPECT_TRUE(near(at(320, 232), green, 8)) << at(320, 232);
+    EXPECT_TRUE(near(at(320, 200), blue, 8)) << at(320, 200);
+    EXPECT_TRUE(near(at(265, 232), green, 8)) << at(265, 232);
+    EXPECT_TRUE(near(at(375, 180), blue, 8)) << at(375, 180);
     EXPECT_TRUE(near(at(320, 250), red, 8)) << at(320, 250);
 }
 

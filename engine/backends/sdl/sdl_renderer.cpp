@@ -103,44 +103,6 @@ void snapEdges(SDL_Vertex* q, const int corners[4]) {
                    std::round(q[corners[1]].position.x), std::round(q[corners[3]].position.y));
 }
 
-// The most vertices a triangle cut by the four sides of a square can have.
-constexpr int kMostClipped = 7;
-
-// Cuts the triangle in `v[0..2]` to the texture coordinates 0 to 1 on both axes; `v` then holds
-// the fan of what is left (first vertex shared), positions and colours interpolated. Returns the
-// number of vertices, 0 when nothing is left.
-int clipToUnitSquare(SDL_Vertex* v) {
-    SDL_Vertex in[kMostClipped + 1], out[kMostClipped + 1];
-    std::copy(v, v + 3, in);
-    int n = 3;
-    auto lerp = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
-        auto mix = [t](float x, float y) { return x + (y - x) * t; };
-        auto mixByte = [&](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(mix(float(x), float(y)))); };
-        return SDL_Vertex{{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
-                          {mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g), mixByte(a.color.b, b.color.b),
-                           mixByte(a.color.a, b.color.a)},
-                          {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)}};
-    };
-    // Inside where the distance is at least 0: u, 1 - u, v, 1 - v.
-    const auto distance = [](const SDL_Vertex& p, int side) {
-        const float c = side < 2 ? p.tex_coord.x : p.tex_coord.y;
-        return side % 2 == 0 ? c : 1 - c;
-    };
-    for (int side = 0; side < 4 && n > 0; ++side) {
-        int m = 0;
-        for (int k = 0; k < n; ++k) {
-            const SDL_Vertex &p = in[k], &q = in[(k + 1) % n];
-            const float dp = distance(p, side), dq = distance(q, side);
-            if (dp >= 0) out[m++] = p;
-            if ((dp >= 0) != (dq >= 0) && m <= kMostClipped) out[m++] = lerp(p, q, dp / (dp - dq));
-        }
-        n = std::min(m, kMostClipped);
-        std::copy(out, out + n, in);
-    }
-    std::copy(in, in + n, v);
-    return n;
-}
-
 // The texture coordinate of texel edge `texel` of `size`, as a float whose product with the size
 // is at least the edge (up) or at most it: SDL truncates that product to find the texel rows and
 // columns of a rectangle it copies, and must find exactly these.
@@ -259,152 +221,151 @@ void SdlRenderer::clearIfPending(const Texture* texture, const Vertex* v, int co
     SDL_RenderFillRect(renderer_, &clip_);
 }
 
-void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int count, BlendMode blend) {
-    if (!v || count < 3) return;
-    const auto* picture = static_cast<const SdlTexture*>(texture);
-    SDL_Texture* t = texture ? picture->get() : nullptr;
+SdlRenderer::Call SdlRenderer::prepareCall(const Texture* texture, const Vertex* v, int count, BlendMode blend) const {
+    Call c;
+    c.picture = static_cast<const SdlTexture*>(texture);
+    c.texture = c.picture ? c.picture->get() : nullptr;
+    c.textured = c.texture != nullptr;
     // Offscreen, stretched and turned pictures are drawn by our own rasteriser (soft_raster.h).
-    const SDL_Surface* own = surface_ && texture ? picture->pixels() : nullptr;
-    if (own && !canRasterise(surface_, own)) own = nullptr;
-    bool whiten = false; // drawn from a copy tinted in the vertices' colour
-    SDL_Texture* tintedCopy = nullptr;
-    // Offscreen only: a window keeps its memory (a page's copies cost 4 MB each), and a GPU
-    // renderer modulates for nothing.
-    if (surface_ && t && !(v[0].color.r == 255 && v[0].color.g == 255 && v[0].color.b == 255)) {
-        const Color4B c = v[0].color;
+    c.own = surface_ && c.picture ? c.picture->pixels() : nullptr;
+    if (c.own && !canRasterise(surface_, c.own)) c.own = nullptr;
+    // Drawn from a copy tinted in the vertices' colour, offscreen only: a window keeps its memory
+    // (a page's copies cost 4 MB each), and a GPU renderer modulates for nothing.
+    if (surface_ && c.textured && !(v[0].color.r == 255 && v[0].color.g == 255 && v[0].color.b == 255)) {
+        const Color4B col = v[0].color;
         bool one = true;
         for (int i = 1; i < count && one; ++i)
-            one = v[i].color.r == c.r && v[i].color.g == c.g && v[i].color.b == c.b;
-        if ((tintedCopy = one ? picture->tinted(Color3B(c.r, c.g, c.b)) : nullptr)) whiten = true;
+            one = v[i].color.r == col.r && v[i].color.g == col.g && v[i].color.b == col.b;
+        if (SDL_Texture* copy = one ? c.picture->tinted(Color3B(col.r, col.g, col.b)) : nullptr) {
+            c.texture = copy;
+            c.whiten = true;
+        }
     }
-    SDL_BlendMode mode = toSdl(blend);
-    if (blend == BlendMode::Alpha && (!t || picture->opaque())) {
+    c.mode = toSdl(blend);
+    if (blend == BlendMode::Alpha && (!c.textured || c.picture->opaque())) {
         // Opaque plain colour, or an opaque picture, covers what is below: a fill or a copy, not
         // a per-pixel blend.
         bool opaque = true;
         for (int i = 0; i < count && opaque; ++i)
             opaque = v[i].color.a == 255;
-        if (opaque) mode = SDL_BLENDMODE_NONE;
+        if (opaque) c.mode = SDL_BLENDMODE_NONE;
     }
-    clearIfPending(texture, v, count, mode);
-    SDL_Texture* sdlTexture = whiten ? tintedCopy : t;
-    count -= count % 3;
+    return c;
+}
+
+SDL_Vertex SdlRenderer::toPixels(const Vertex& in, bool white) const {
     const float sc = box_.scale, ox = box_.offsetX, oy = box_.offsetY + design_.height * sc;
-    auto convert = [&](const Vertex& in, bool white) {
-        SDL_Color c = white ? SDL_Color{255, 255, 255, in.color.a}
-                            : SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a};
-        return SDL_Vertex{SDL_FPoint{ox + in.pos.x * sc, oy - in.pos.y * sc}, c, SDL_FPoint{in.uv.x, in.uv.y}};
-    };
-    // Into the batch, with texture coordinates of the part of the picture its texture holds (SDL
-    // refuses a whole batch for one coordinate outside 0 to 1: a rectangle cut to the ink may
-    // come out a rounding error beyond).
-    const bool partHeld = picture && picture->heldInPart();
-    auto pushStored = [&](SDL_Vertex q) { // texture coordinates already the held part's
-        q.tex_coord.x = std::clamp(q.tex_coord.x, 0.0f, 1.0f);
-        q.tex_coord.y = std::clamp(q.tex_coord.y, 0.0f, 1.0f);
-        batch_.push_back(q);
-    };
-    auto toBatch = [&](SDL_Vertex q) {
-        if (!partHeld) return batch_.push_back(q);
-        q.tex_coord = picture->stored(q.tex_coord);
-        pushStored(q);
-    };
-    // Triangles, three vertices each. Those of a picture held in part are cut to that part first:
-    // what lies beyond it is clear.
-    auto pushTriangles = [&](const SDL_Vertex* q, int n) {
-        for (int k = 0; k + 3 <= n; k += 3) {
-            SDL_Vertex fan[kMostClipped];
-            int m = 3;
-            std::copy(q + k, q + k + 3, fan);
-            if (partHeld) {
-                for (int j = 0; j < 3; ++j)
-                    fan[j].tex_coord = picture->stored(fan[j].tex_coord);
-                m = clipToUnitSquare(fan);
-            }
-            for (int j = 1; j + 1 < m; ++j)
-                for (int corner : {0, j, j + 1}) {
-                    indices_.push_back(static_cast<int>(batch_.size()));
-                    if (partHeld)
-                        pushStored(fan[corner]);
-                    else
-                        batch_.push_back(fan[corner]);
-                }
-        }
-    };
-    // Our rasteriser takes the vertices' own colours (it modulates as it draws).
-    auto pushOwn = [&](const Vertex* in, int n) {
-        SDL_Vertex q[6];
-        for (int done = 0; done < n;) {
-            const int part = std::min(6, n - done);
-            for (int k = 0; k < part; ++k)
-                q[k] = convert(in[done + k], false);
-            addOwn(own, mode, q, part);
-            done += part;
-        }
-    };
-    int i = 0;
-    // Two triangles that make an axis-aligned rectangle on screen are sent as one indexed quad
-    // split along its top-left to bottom-right diagonal: that is the form SDL's software renderer
-    // recognises and blits as a rectangle, many times faster than rasterising two triangles.
-    for (; i + 6 <= count; i += 6) {
-        SDL_Vertex q[6];
-        for (int k = 0; k < 6; ++k)
-            q[k] = convert(v[i + k], whiten);
-        int corners[4];
-        const bool rectangle = rectangleCorners(v + i, q, corners);
-        if (rectangle && !t && uniformColour(q, corners)) {
-            useBatch(nullptr, mode);
-            fillRectangle(q[corners[0]], q[corners[2]]);
-            continue;
-        }
-        if (rectangle && t) {
-            const SDL_Rect& ink = picture->ink();
-            if ((ink.x > 0 || ink.y > 0 || ink.w < texture->width() || ink.h < texture->height()) &&
-                !trimToInk(q, corners, ink, texture->width(), texture->height()))
-                continue;
-        }
-        const bool oneToOne = rectangle && t && snapOneToOne(q, corners, texture->width(), texture->height());
-        if (own && !oneToOne) {
-            if (rectangle) {
-                // The rectangle as drawQuad makes it (bottom left, bottom right, top left; top
-                // left, bottom right, top right), in the vertices' own colours.
-                SDL_Vertex r[6];
-                const int order[6] = {3, 2, 0, 0, 2, 1};
-                for (int k = 0; k < 6; ++k) {
-                    const int c = corners[order[k]];
-                    r[k] = q[c];
-                    r[k].color = SDL_Color{v[i + c].color.r, v[i + c].color.g, v[i + c].color.b, v[i + c].color.a};
-                }
-                addOwn(own, mode, r, 6);
-            } else {
-                pushOwn(v + i, 6);
-            }
-            continue;
-        }
-        useBatch(sdlTexture, mode);
-        if (rectangle) {
-            if (!oneToOne) snapEdges(q, corners);
-            const int base = static_cast<int>(batch_.size());
-            for (int k = 0; k < 4; ++k)
-                toBatch(q[corners[k]]);
-            for (int k : {0, 1, 2, 0, 2, 3})
-                indices_.push_back(base + k);
-        } else {
-            pushTriangles(q, 6);
+    const SDL_Color c = white ? SDL_Color{255, 255, 255, in.color.a}
+                              : SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a};
+    return SDL_Vertex{SDL_FPoint{ox + in.pos.x * sc, oy - in.pos.y * sc}, c, SDL_FPoint{in.uv.x, in.uv.y}};
+}
+
+SdlRenderer::Quad SdlRenderer::classifyQuad(const Call& call, const Vertex* v) const {
+    Quad quad;
+    for (int k = 0; k < 6; ++k)
+        quad.q[k] = toPixels(v[k], call.whiten);
+    quad.rectangle = rectangleCorners(v, quad.q, quad.corners);
+    if (quad.rectangle && !call.textured && uniformColour(quad.q, quad.corners)) {
+        quad.output = QuadOutput::Fill;
+        return quad;
+    }
+    if (quad.rectangle && call.textured) {
+        const SDL_Rect& ink = call.picture->ink();
+        const int w = call.picture->width(), h = call.picture->height();
+        if ((ink.x > 0 || ink.y > 0 || ink.w < w || ink.h < h) && !trimToInk(quad.q, quad.corners, ink, w, h)) {
+            quad.output = QuadOutput::Nothing;
+            return quad;
         }
     }
-    if (i < count) {
-        if (own) {
-            pushOwn(v + i, count - i);
-        } else {
-            useBatch(sdlTexture, mode);
-            SDL_Vertex q[3];
-            for (; i + 3 <= count; i += 3) {
-                for (int k = 0; k < 3; ++k)
-                    q[k] = convert(v[i + k], whiten);
-                pushTriangles(q, 3);
+    quad.oneToOne = quad.rectangle && call.textured &&
+                    snapOneToOne(quad.q, quad.corners, call.picture->width(), call.picture->height());
+    quad.output = call.own && !quad.oneToOne ? QuadOutput::Rasteriser : QuadOutput::Batch;
+    return quad;
+}
+
+void SdlRenderer::rasteriseQuad(const Call& call, const Quad& quad, const Vertex* v) {
+    if (!quad.rectangle) return rasteriseTriangles(call, v, 6);
+    // The rectangle as drawQuad makes it (bottom left, bottom right, top left; top left, bottom
+    // right, top right), in the vertices' own colours (our rasteriser modulates as it draws).
+    SDL_Vertex r[6];
+    const int order[6] = {3, 2, 0, 0, 2, 1};
+    for (int k = 0; k < 6; ++k) {
+        const int c = quad.corners[order[k]];
+        r[k] = quad.q[c];
+        r[k].color = SDL_Color{v[c].color.r, v[c].color.g, v[c].color.b, v[c].color.a};
+    }
+    addOwn(call.own, call.mode, r, 6);
+}
+
+void SdlRenderer::rasteriseTriangles(const Call& call, const Vertex* in, int n) {
+    SDL_Vertex q[6];
+    for (int done = 0; done < n;) {
+        const int part = std::min(6, n - done);
+        for (int k = 0; k < part; ++k)
+            q[k] = toPixels(in[done + k], false);
+        addOwn(call.own, call.mode, q, part);
+        done += part;
+    }
+}
+
+void SdlRenderer::batchQuad(const Call& call, Quad& quad) {
+    useBatch(call.texture, call.mode);
+    if (!quad.rectangle) return batchTriangles(call, quad.q, 6);
+    // Sent as one indexed quad split along its top-left to bottom-right diagonal: the form SDL's
+    // software renderer recognises and blits as a rectangle, many times faster than two triangles.
+    if (!quad.oneToOne) snapEdges(quad.q, quad.corners);
+    const int base = static_cast<int>(batch_.size());
+    for (int k = 0; k < 4; ++k)
+        batch_.push_back(call.picture ? call.picture->toHeld(quad.q[quad.corners[k]]) : quad.q[quad.corners[k]]);
+    for (int k : {0, 1, 2, 0, 2, 3})
+        indices_.push_back(base + k);
+}
+
+void SdlRenderer::batchTriangles(const Call& call, const SDL_Vertex* q, int n) {
+    for (int k = 0; k + 3 <= n; k += 3) {
+        SDL_Vertex fan[SdlTexture::kMostClipped];
+        std::copy(q + k, q + k + 3, fan);
+        const int m = call.picture ? call.picture->clipToHeld(fan) : 3;
+        for (int j = 1; j + 1 < m; ++j)
+            for (int corner : {0, j, j + 1}) {
+                indices_.push_back(static_cast<int>(batch_.size()));
+                batch_.push_back(fan[corner]);
             }
+    }
+}
+
+void SdlRenderer::drawTriangles(const Texture* texture, const Vertex* v, int count, BlendMode blend) {
+    if (!v || count < 3) return;
+    const Call call = prepareCall(texture, v, count, blend);
+    clearIfPending(texture, v, count, call.mode);
+    count -= count % 3;
+    int i = 0;
+    // Two triangles at a time: drawQuad's rectangles go to the fastest way SDL has to draw them.
+    for (; i + 6 <= count; i += 6) {
+        Quad quad = classifyQuad(call, v + i);
+        switch (quad.output) {
+        case QuadOutput::Nothing:
+            break;
+        case QuadOutput::Fill:
+            useBatch(nullptr, call.mode);
+            fillRectangle(quad.q[quad.corners[0]], quad.q[quad.corners[2]]);
+            break;
+        case QuadOutput::Rasteriser:
+            rasteriseQuad(call, quad, v + i);
+            break;
+        case QuadOutput::Batch:
+            batchQuad(call, quad);
+            break;
         }
+    }
+    if (i == count) return;
+    if (call.own) return rasteriseTriangles(call, v + i, count - i);
+    useBatch(call.texture, call.mode);
+    SDL_Vertex q[3];
+    for (; i + 3 <= count; i += 3) {
+        for (int k = 0; k < 3; ++k)
+            q[k] = toPixels(v[i + k], call.whiten);
+        batchTriangles(call, q, 3);
     }
 }
 

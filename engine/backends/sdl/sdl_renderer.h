@@ -4,6 +4,7 @@
 // blending are sent to SDL in one call. A window's frames are drawn into a texture of the
 // window's pixel size and copied to the screen when presented, so that the last frame can be
 // read back at any time.
+#include "backends/sdl/sdl_texture.h"
 #include "backends/sdl/soft_raster.h"
 #include "engine/platform.h"
 #include "engine/sdl.h"
@@ -41,6 +42,33 @@ public:
     double takePresentSeconds() { return std::exchange(presentSeconds_, 0.0); }
 
 private:
+    // How one call's triangles are drawn: from which texture, by whom, with which blending.
+    struct Call {
+        const SdlTexture* picture = nullptr; // null: plain colour
+        SDL_Texture* texture = nullptr;      // what SDL draws from: the picture's, or a tinted copy
+        bool textured = false;               // the picture has a texture
+        bool whiten = false;                 // the copy holds the colour: the vertices go white
+        const SDL_Surface* own = nullptr;    // offscreen: the pixels our rasteriser draws from
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    };
+    // Where two triangles go: nowhere (cut away with the clear space), a plain fill, our
+    // rasteriser, or SDL's batch.
+    enum class QuadOutput { Nothing, Fill, Rasteriser, Batch };
+    struct Quad {
+        SDL_Vertex q[6];       // in pixels
+        int corners[4] = {};   // of a rectangle: indices into q, top-left, top-right, bottom-right, bottom-left
+        bool rectangle = false, oneToOne = false;
+        QuadOutput output = QuadOutput::Batch;
+    };
+    Call prepareCall(const Texture* texture, const Vertex* v, int count, BlendMode blend) const;
+    SDL_Vertex toPixels(const Vertex& in, bool white) const;
+    // Whether two triangles make an axis-aligned rectangle, cut to the picture's ink and put on
+    // pixel edges, and which output draws them.
+    Quad classifyQuad(const Call& call, const Vertex* v) const;
+    void rasteriseQuad(const Call& call, const Quad& quad, const Vertex* v);
+    void rasteriseTriangles(const Call& call, const Vertex* in, int n);
+    void batchQuad(const Call& call, Quad& quad);
+    void batchTriangles(const Call& call, const SDL_Vertex* q, int n);
     void flush();
     // Fills the design area with the frame's clear colour before the first drawing, unless that
     // drawing is an opaque picture covering the whole area (the triangles about to be drawn).

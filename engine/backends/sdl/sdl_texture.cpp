@@ -9,6 +9,43 @@ namespace eng::sdl {
 
 namespace {
 
+constexpr int kMostClipped = SdlTexture::kMostClipped;
+
+// Cuts the triangle in `v[0..2]` to the texture coordinates 0 to 1 on both axes; `v` then holds
+// the fan of what is left (first vertex shared), positions and colours interpolated. Returns the
+// number of vertices, 0 when nothing is left.
+int clipToUnitSquare(SDL_Vertex* v) {
+    SDL_Vertex in[kMostClipped + 1], out[kMostClipped + 1];
+    std::copy(v, v + 3, in);
+    int n = 3;
+    auto lerp = [](const SDL_Vertex& a, const SDL_Vertex& b, float t) {
+        auto mix = [t](float x, float y) { return x + (y - x) * t; };
+        auto mixByte = [&](Uint8 x, Uint8 y) { return static_cast<Uint8>(std::lround(mix(float(x), float(y)))); };
+        return SDL_Vertex{{mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)},
+                          {mixByte(a.color.r, b.color.r), mixByte(a.color.g, b.color.g), mixByte(a.color.b, b.color.b),
+                           mixByte(a.color.a, b.color.a)},
+                          {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)}};
+    };
+    // Inside where the distance is at least 0: u, 1 - u, v, 1 - v.
+    const auto distance = [](const SDL_Vertex& p, int side) {
+        const float c = side < 2 ? p.tex_coord.x : p.tex_coord.y;
+        return side % 2 == 0 ? c : 1 - c;
+    };
+    for (int side = 0; side < 4 && n > 0; ++side) {
+        int m = 0;
+        for (int k = 0; k < n; ++k) {
+            const SDL_Vertex &p = in[k], &q = in[(k + 1) % n];
+            const float dp = distance(p, side), dq = distance(q, side);
+            if (dp >= 0) out[m++] = p;
+            if ((dp >= 0) != (dq >= 0) && m <= kMostClipped) out[m++] = lerp(p, q, dp / (dp - dq));
+        }
+        n = std::min(m, kMostClipped);
+        std::copy(out, out + n, in);
+    }
+    std::copy(in, in + n, v);
+    return n;
+}
+
 // Whether every pixel is fully opaque, and the box of the pixels that are not fully clear
 // (grown by one pixel, for smooth sampling across its edge). A row is read whole only to tell
 // whether it has ink at all; then only as far as it can widen the box found so far.
@@ -106,6 +143,23 @@ Ptr<Texture> decodeTexture(SDL_Renderer* renderer, const std::vector<uint8_t>& b
     texture->setInk(ink);
     texture->setHeld(held);
     return texture;
+}
+
+SDL_Vertex SdlTexture::toHeld(SDL_Vertex q) const {
+    if (!heldInPart()) return q;
+    const SDL_FPoint uv = stored(q.tex_coord);
+    q.tex_coord = {std::clamp(uv.x, 0.0f, 1.0f), std::clamp(uv.y, 0.0f, 1.0f)};
+    return q;
+}
+
+int SdlTexture::clipToHeld(SDL_Vertex* v) const {
+    if (!heldInPart()) return 3;
+    for (int k = 0; k < 3; ++k)
+        v[k].tex_coord = stored(v[k].tex_coord);
+    const int n = clipToUnitSquare(v);
+    for (int k = 0; k < n; ++k)
+        v[k].tex_coord = {std::clamp(v[k].tex_coord.x, 0.0f, 1.0f), std::clamp(v[k].tex_coord.y, 0.0f, 1.0f)};
+    return n;
 }
 
 } // namespace eng::sdl

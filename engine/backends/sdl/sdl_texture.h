@@ -33,11 +33,23 @@ public:
     const SDL_Rect& ink() const { return ink_; }
     void setInk(const SDL_Rect& ink) { ink_ = ink; }
     // The part of the picture that the SDL texture holds (all of it unless set): a picture with
-    // much clear space around its ink keeps only the ink. Texture coordinates of the whole
-    // picture are turned into the held part's by stored().
+    // much clear space around its ink keeps only the ink. Vertices with texture coordinates of
+    // the whole picture are turned into the held part's by toHeld() and clipToHeld().
     const SDL_Rect& held() const { return held_; }
     void setHeld(const SDL_Rect& held) { held_ = held; }
     bool heldInPart() const { return held_.w != w_ || held_.h != h_; }
+    // The vertex with the held part's texture coordinates, kept inside 0 to 1 (SDL refuses a
+    // whole batch for one coordinate outside: a rectangle cut to the ink may come out a rounding
+    // error beyond). Unchanged when the texture holds the whole picture.
+    SDL_Vertex toHeld(SDL_Vertex q) const;
+    // The most vertices a triangle cut to the held part can have.
+    static constexpr int kMostClipped = 7;
+    // The triangle v[0..2] in the held part's coordinates, cut to that part (what lies beyond it
+    // is clear): v then holds the fan of what is left (first vertex shared), positions and colours
+    // interpolated. The number of vertices, 0 when nothing is left; 3, v unchanged, when the
+    // texture holds the whole picture. v has room for kMostClipped vertices.
+    int clipToHeld(SDL_Vertex* v) const;
+    // Texture coordinates of the whole picture as the held part's (may fall outside 0 to 1).
     SDL_FPoint stored(SDL_FPoint uv) const {
         return {(uv.x * float(w_) - float(held_.x)) / float(held_.w), (uv.y * float(h_) - float(held_.y)) / float(held_.h)};
     }
