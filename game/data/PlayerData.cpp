@@ -3,6 +3,7 @@
 #include "data/AppData.h"
 #include "data/CSVLoader.h"
 #include "data/Seconds.h"
+#include "data/StoredBounds.h"
 #include "data/TextValue.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -110,6 +111,7 @@ bool PD::setFieldFromText(const std::string& name, const std::string& value, std
             this->*m = std::get<T>(*parsed);
         },
         f->member);
+    stored_bounds::boundField(*this, name);
     return true;
 }
 
@@ -202,6 +204,7 @@ void PD::load() {
             break;
         }
     }
+    stored_bounds::boundPlayer(*this);
 }
 
 // --- saving ---

@@ -12,6 +12,7 @@
 #include "core/SoundManager.h"
 #include "data/AppData.h"
 #include "data/PlayerData.h"
+#include "data/StoredBounds.h"
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "engine/store.h"
@@ -64,7 +65,7 @@ void BattleScene::landExp(eng::ParticleSystem& particle, int exp) {
     // The landing and the level-up it may bring are one transaction: no store ever holds the
     // target reached at the old character.
     eng::StoreGroup group(eng::engine().store());
-    pd->exp += (clearTimes + 1) * exp;
+    pd->exp = stored_bounds::saturatingSum(pd->exp, stored_bounds::saturatingProduct(clearTimes + int64_t{1}, exp));
     PlayerData::saveBattleData();
     if (auto bar = statusBar.lock()) bar->setProgressBar();
     --remainDelNorma;

@@ -7,6 +7,7 @@
 #include "data/AppData.h"
 #include "data/PlayerData.h"
 #include "data/Seconds.h"
+#include "data/StoredBounds.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/engine.h"
@@ -54,7 +55,10 @@ bool BattleScene::init() {
     if (!Base::init()) return false;
     PlayerData* pd = PlayerData::getInstance();
     clearTimes = pd->clearTimes;
-    enemyBornMaxCount = std::max(0, pd->enemyBornMaxCount);
+    // A field of no slots ends as a cleared one does; a huge one is held to what the field takes.
+    enemyBornMaxCount = std::clamp(pd->enemyBornMaxCount, 0, stored_bounds::FIELD_SIZE_MAX);
+    if (enemyBornMaxCount != pd->enemyBornMaxCount)
+        eng::log::warn("battle: a field of {} enemies is held to {}", pd->enemyBornMaxCount, enemyBornMaxCount);
     enemySlotFree.assign(static_cast<std::size_t>(enemyBornMaxCount), true);
     restack_.reserve(static_cast<std::size_t>(enemyBornMaxCount));
     freeSlotCount_ = enemyBornMaxCount;
@@ -189,6 +193,8 @@ void BattleScene::endStageDetail() {
     const PlayerData* pd = PlayerData::getInstance();
     if (pd->charaId == 2 && pd->exp == 0 && !AppData::isTutorialFinished(kTutorialFirstFever))
         openTutorialOnce(kTutorialFirstFever, 2);
+    // A field of no enemies (a save with no slots) is a cleared field: the battle ends as one.
+    if (enemies.empty()) checkLevelUp();
 }
 
 void BattleScene::openTutorialOnce(int id, int pages) {
@@ -274,9 +280,10 @@ EnemyNode* BattleScene::addEnemy(int charaId, int enemyType) {
     }
     enemy->owner = this;
     enemy->setEnemyIndex(static_cast<int>(index));
-    enemy->setHitPoint(enemy->getHitPointMax() * stageLv);
-    enemy->setHitPointMax(enemy->getHitPointMax() * stageLv);
-    enemy->setExp(enemy->getExp() * stageLv);
+    using stored_bounds::saturatingProduct;
+    enemy->setHitPoint(saturatingProduct(enemy->getHitPointMax(), stageLv));
+    enemy->setHitPointMax(saturatingProduct(enemy->getHitPointMax(), stageLv));
+    enemy->setExp(saturatingProduct(enemy->getExp(), stageLv));
     if (PlayerData::getInstance()->charaId == LAST_CHARA_ID) enemy->setScale(1.8f);
     enemy->setPosition(enemy->getEnemyPosition());
     EnemyNode* raw = enemy.get();

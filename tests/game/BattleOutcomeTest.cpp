@@ -89,6 +89,19 @@ TEST_F(BattleOutcomeTest, ExperienceIsTheTableTimesTheStageLevelTimesClearsPlusO
     }
 }
 
+// The largest values the loader lets through: the gain and the sum cannot wrap below the target.
+TEST_F(BattleOutcomeTest, AnExtremeGainReachesTheTargetInsteadOfOverflowing) {
+    player().battleLv = 1000;
+    player().clearTimes = 1'000'000;
+    player().exp = 1'000'000'000;
+    BattleScene* b = battle(5, INT32_MAX);
+    for (const auto& e : b->enemies)
+        EXPECT_EQ(e->getExp(), 4000) << "the table's 4 times the stage level";
+    defeat(*b, {320, 400});
+    frames(kDefeatFrames + kFlightFrames);
+    EXPECT_TRUE(b->isLevelUp) << "the experience is held at the int range's top, which reaches any target";
+}
+
 TEST_F(BattleOutcomeTest, TheLevelUpIsStoredBeforeTheBannerEndsAndTheNextTapOpensTheStory) {
     player().storyId = 3;
     SoundManager::playBGM("bgm_yamitori");

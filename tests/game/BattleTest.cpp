@@ -262,6 +262,21 @@ TEST_F(BattleSceneTest, AFullFieldAddsNoEnemyAndAFieldOfNoSlotsIsEmpty) {
     skipIntro(empty);
     frames(30);
     EXPECT_TRUE(empty->enemies.empty());
+    EXPECT_TRUE(empty->isSerif) << "a field of no enemies ends as a cleared one: the closing speech";
+    EXPECT_EQ(store().getInt("SAVED_KEY_BATTLE_WIN"), -1);
+}
+
+TEST_F(BattleSceneTest, AHugeFieldIsHeldToWhatTheFieldTakes) {
+    for (int stored : {100'000, INT32_MAX}) {
+        SCOPED_TRACE(stored);
+        player().enemyBornMaxCount = stored;
+        log_.clear();
+        BattleScene* battle = enterBattle();
+        EXPECT_EQ(battle->enemyBornMaxCount, 100);
+        EXPECT_EQ(battle->enemies.size(), 100u);
+        EXPECT_EQ(battle->enemySlotFree.size(), 100u);
+        EXPECT_EQ(log_.count("is held to 100"), 1);
+    }
 }
 
 TEST_F(BattleSceneTest, ASpawnStepOnAFullFieldOnlyMovesTheClock) {

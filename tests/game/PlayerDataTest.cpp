@@ -105,6 +105,53 @@ TEST_F(PlayerDataTest, TimesHeldAsWholeSecondsAreTruncatedAndDamagedOnesClamped)
     EXPECT_EQ(store().getDouble(SAVED_KEY_LAST_ITEM_BORN_TIME), 100.0) << "saved back as whole seconds";
 }
 
+// A damaged or edited save: the values that size the field and feed the experience and story
+// arithmetic are held to what the game takes, each said in the log, and saved back so.
+TEST_F(PlayerDataTest, ValuesBeyondWhatTheGameTakesAreHeldAtLoadAndSaidOnce) {
+    struct Case {
+        const char* key;
+        const char* field;
+        int stored, loaded;
+    };
+    const Case cases[] = {
+        {SAVED_KEY_ENEMY_BORN_MAX, "enemyBornMaxCount", INT32_MAX, 100},
+        {SAVED_KEY_ENEMY_BORN_MAX, "enemyBornMaxCount", -7, 0},
+        {SAVED_KEY_EXP, "exp", INT32_MAX, 1'000'000'000},
+        {SAVED_KEY_EXP, "exp", INT32_MIN, 0},
+        {SAVED_KEY_CLEAR_TIMES, "clearTimes", INT32_MAX, 1'000'000},
+        {SAVED_KEY_STORY_ID, "storyId", INT32_MAX, 12},
+        {SAVED_KEY_STORY_ID, "storyId", -1, 0},
+        {SAVED_KEY_CHARA_ID, "charaId", INT32_MIN, 0},
+        {SAVED_KEY_BATTLE_LV, "battleLv", INT32_MAX, 1000},
+        {SAVED_KEY_ENEMY_BORN_MAX, "enemyBornMaxCount", 45, 45}, // in range: as stored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << " " << c.stored);
+        restart();
+        store().setBool(SAVED_KEY_INITIALIZED, true);
+        store().setInt(SAVED_KEY_BATTLE_LV, 1);
+        store().setInt(c.key, c.stored);
+        LogCapture log;
+        PlayerData* p = PlayerData::getInstance();
+        const PlayerData::Field* f = PlayerData::findField(c.field);
+        EXPECT_EQ(p->*std::get<int PlayerData::*>(f->member), c.loaded);
+        EXPECT_EQ(store().getInt(c.key), c.loaded) << "saved back as loaded";
+        EXPECT_EQ(log.count("out of range"), c.stored == c.loaded ? 0 : 1);
+    }
+}
+
+TEST_F(PlayerDataTest, ValuesSetFromTextAreHeldAsLoadedOnesAre) {
+    PlayerData* p = PlayerData::getInstance();
+    LogCapture log;
+    ASSERT_TRUE(p->setFieldFromText("enemyBornMaxCount", "2147483647"));
+    EXPECT_EQ(p->enemyBornMaxCount, 100);
+    ASSERT_TRUE(p->setFieldFromText("clearTimes", "-5"));
+    EXPECT_EQ(p->clearTimes, 0);
+    ASSERT_TRUE(p->setFieldFromText("power", "2147483647"));
+    EXPECT_EQ(p->power, INT32_MAX) << "a value the arithmetic never uses is left as set";
+    EXPECT_EQ(log.count("out of range"), 2);
+}
+
 TEST_F(PlayerDataTest, UnmeiLabelFollowsTheStoryAndStaysInsideTheList) {
     const std::pair<int, const char*> cases[] = {{-3, "0"}, {0, "0"},  {1, "99"}, {5, "50"}, {9, "7"},
                                                  {10, "0"}, {11, "∞"}, {12, "∞"}, {99, "∞"}};
