@@ -1,10 +1,10 @@
-// Wall clocks and the local hour by the TZ variable (UTC when it is unset).
+// Wall clocks and the local hour in the system's time zone (TZ when it is set).
 #include "engine/clock.h"
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
+#include <limits>
 
 namespace eng {
 
@@ -19,15 +19,15 @@ double SystemClock::now() const {
 
 int localHourOf(double epochSeconds) {
     if (!std::isfinite(epochSeconds)) return 0;
-    const auto t = static_cast<std::time_t>(std::floor(epochSeconds));
+    // Far beyond any calendar the C library can break down (and beyond what time_t holds):
+    // such a clock has no hour worth telling.
+    constexpr double kFar = 1e15;
+    const double whole = std::floor(epochSeconds);
+    if (whole > kFar || whole < -kFar) return 0;
+    const auto t = static_cast<std::time_t>(whole);
     std::tm parts{};
-    const char* tz = std::getenv("TZ");
-    if (!tz) {
-        if (!gmtime_r(&t, &parts)) return 0;
-    } else {
-        tzset(); // TZ may have changed since the last call
-        if (!localtime_r(&t, &parts)) return 0;
-    }
+    tzset(); // TZ (or the system's zone) may have changed since the last call
+    if (!localtime_r(&t, &parts)) return 0;
     return parts.tm_hour;
 }
 

@@ -41,7 +41,7 @@ constexpr eng::Color4B kCharaPlateInk{110, 24, 72, 255};
 constexpr eng::Color4B kPlayerPlateInk{36, 34, 110, 255};
 constexpr eng::Color4B kCountdownInk{91, 53, 87, 255};
 constexpr int kCountdownSize = 24;
-
+constexpr const char* kCountdownPrefix = "距离回复 ";
 constexpr const char* kCountdownFormat = "距离回复 {}:{:02d}";
 
 // Seconds since the epoch in whole seconds, as the recovery counts them.
@@ -196,9 +196,12 @@ void Status::calcStatus() {
     const double now = wholeSecondsNow();
     if (pd.stamina < pd.staminaMax) {
         const double last = pd.lastStaminaChangeTime;
-        if (!std::isfinite(last) || last > now) {
-            // A clock set back (or a damaged time): the current period starts now.
+        if (!std::isfinite(last)) {
+            // A damaged time: the current period starts now.
             pd.lastStaminaChangeTime = now;
+        } else if (last > now) {
+            // The clock is behind the period's start (set back): nothing is granted and the start
+            // stays, so that setting it back and forward again gives nothing either.
         } else {
             const double elapsed = now - last;
             const double periods = std::floor(elapsed / RECOVERY_SECONDS);
@@ -240,7 +243,13 @@ void Status::setGaugeTimerLbl() {
     }
     recoveryLabel->setVisible(true);
     const double elapsed = wholeSecondsNow() - pd.lastStaminaChangeTime;
-    double intoPeriod = std::isfinite(elapsed) && elapsed > 0 ? std::fmod(elapsed, RECOVERY_SECONDS) : 0;
+    if (elapsed < 0) {
+        // The clock is behind the period's start: the wait shown is never more than a period.
+        const std::string shown = std::string(kCountdownPrefix) + Utility::getTimeFormat(RECOVERY_SECONDS);
+        if (recoveryLabel->getString() != shown) recoveryLabel->setString(shown);
+        return;
+    }
+    double intoPeriod = std::isfinite(elapsed) ? std::fmod(elapsed, RECOVERY_SECONDS) : 0;
     const int s = static_cast<int>(intoPeriod);
     // Formatted into a buffer and set only when it changes: no allocation while it stays.
     std::array<char, 48> text{};

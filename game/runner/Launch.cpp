@@ -17,6 +17,8 @@
 #include "engine/settings.h"
 #include "engine/store.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <random>
 
@@ -62,6 +64,9 @@ std::string windowSaveFolder(const LaunchOptions& options) {
 }
 
 std::unique_ptr<ScriptedGame> ScriptedGame::create(const LaunchOptions& options, std::string* error) {
+    // A script tells the same part of the day on every machine: UTC unless TZ names a zone.
+    setenv("TZ", "UTC", 0);
+    tzset();
     std::unique_ptr<ScriptedGame> game(new ScriptedGame());
     std::function<bool(const std::string&, std::string&)> shot;
     if (options.mode != LaunchOptions::Mode::Headless) {

@@ -3,6 +3,8 @@
 #include "fixture.h"
 
 #include <cstdlib>
+#include <limits>
+#include <vector>
 #include <set>
 
 namespace eng::testing {
@@ -78,13 +80,8 @@ private:
     bool had_ = false;
 };
 
-TEST(ClockTest, LocalHourFollowsTzAndIsUtcWithoutIt) {
+TEST(ClockTest, LocalHourFollowsTzAndElseTheSystemZone) {
     const double midnightUtc = 1767225600; // 2026-01-01 00:00 UTC
-    {
-        ZoneScope z(nullptr);
-        EXPECT_EQ(localHourOf(midnightUtc), 0);
-        EXPECT_EQ(localHourOf(midnightUtc + 13 * 3600 + 59 * 60), 13);
-    }
     {
         ZoneScope z("CST-8"); // eight hours east of UTC
         EXPECT_EQ(localHourOf(midnightUtc), 8);
@@ -95,6 +92,27 @@ TEST(ClockTest, LocalHourFollowsTzAndIsUtcWithoutIt) {
         ZoneScope z("UTC");
         EXPECT_EQ(localHourOf(midnightUtc - 1), 23);
     }
+    // Without TZ the hour is the system zone's, the one the C library names ":/etc/localtime".
+    std::vector<int> systemHours, unsetHours;
+    for (int h = 0; h < 24; h += 5) {
+        ZoneScope z(":/etc/localtime");
+        systemHours.push_back(localHourOf(midnightUtc + h * 3600 + 86400 * 180));
+    }
+    for (int h = 0; h < 24; h += 5) {
+        ZoneScope z(nullptr);
+        unsetHours.push_back(localHourOf(midnightUtc + h * 3600 + 86400 * 180));
+    }
+    EXPECT_EQ(unsetHours, systemHours);
+}
+
+TEST(ClockTest, AClockFarOffHasHourZeroAndNoOverflow) {
+    ZoneScope z("UTC");
+    for (double t : {1e300, -1e300, 9.3e18, -9.3e18, 1e16, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(localHourOf(t), 0);
+    }
+    EXPECT_EQ(localHourOf(1767225600.0 + 5 * 3600), 5) << "a real time still has its hour";
 }
 
 TEST(ClockTest, VirtualClockMovesOnlyWhenTold) {

@@ -3,6 +3,7 @@
 #include "HomeTestSupport.h"
 
 #include "core/SceneManager.h"
+#include "engine/clock.h"
 #include "engine/store.h"
 #include "nodes/Status.h"
 
@@ -129,18 +130,31 @@ TEST_F(StatusTest, CountdownRefreshesOnTheFirstCallAndThenEverySixth) {
     EXPECT_EQ(seen[11], "距离回复 2:59") << "the 13th call";
 }
 
-TEST_F(StatusTest, ClockSetBackStartsAFullPeriodNow) {
-    setStamina(3, -5000); // the last change lies in the future
+// The clock behind the period's start: nothing granted, the start kept, at most 5:00 shown;
+// once the clock passes the start again the recovery goes on from it.
+TEST_F(StatusTest, ClockSetBackKeepsThePeriodStartAndGrantsNothing) {
+    setStamina(3, 0);
+    const double start = player().lastStaminaChangeTime;
     Status* bar = showBar(SceneManager::SCENE_MAIN);
-    const double t = std::floor(now());
+    bar->updateStatus();
+    engine().setClock(std::make_unique<eng::VirtualClock>(start - 86400)); // a day back
+    bar->timerRefreshCount = 0; // the countdown is refreshed on this call
     bar->updateStatus();
     EXPECT_EQ(player().stamina, 3);
-    EXPECT_DOUBLE_EQ(player().lastStaminaChangeTime, t);
-    EXPECT_EQ(bar->countdownText(), "距离回复 4:59");
-    EXPECT_DOUBLE_EQ(store().getDouble("SAVED_KEY_LAST_STAMINA_CHANGE_TIME"), t);
-    seconds(300);
+    EXPECT_DOUBLE_EQ(player().lastStaminaChangeTime, start) << "the start stays where it was";
+    EXPECT_DOUBLE_EQ(store().getDouble("SAVED_KEY_LAST_STAMINA_CHANGE_TIME"), start);
+    EXPECT_EQ(bar->countdownText(), "距离回复 5:00");
+
+    engine().setClock(std::make_unique<eng::VirtualClock>(start + 10)); // and forward again
+    bar->timerRefreshCount = 0; // the countdown is refreshed on this call
     bar->updateStatus();
-    EXPECT_EQ(player().stamina, 4) << "recovery goes on from the present";
+    EXPECT_EQ(player().stamina, 3) << "a day back and forward again is not a full bar";
+    EXPECT_EQ(bar->countdownText(), "距离回复 4:49");
+
+    engine().setClock(std::make_unique<eng::VirtualClock>(start + 300));
+    bar->updateStatus();
+    EXPECT_EQ(player().stamina, 4) << "the period that really passed still counts";
+    EXPECT_DOUBLE_EQ(player().lastStaminaChangeTime, start + 300);
 }
 
 TEST_F(StatusTest, IdleFramesWriteNothingToTheStore) {

@@ -8,7 +8,7 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual double now() const = 0;          // wall seconds since the epoch
-    virtual int localHour() const;           // 0..23, local time (TZ; UTC when unset)
+    virtual int localHour() const;           // 0..23, local time (TZ, else the system's zone)
     virtual void advance(double /*seconds*/) {} // called once per frame with 1/60 (virtual clocks move)
 };
 
@@ -30,7 +30,8 @@ private:
     double t_;
 };
 
-// Local hour of an epoch time, by the TZ environment variable (UTC when unset).
+// Local hour of an epoch time in the system's time zone, as the C library reads it (TZ when set).
+// A clock too far off to break down into a date gives 0.
 int localHourOf(double epochSeconds);
 
 } // namespace eng
