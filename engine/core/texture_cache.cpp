@@ -1,7 +1,9 @@
 // Pictures by asset path: read through Files, decoded by the platform, shared while used. A
-// missing or undecodable picture is said once per path and gives null from then on.
+// missing or undecodable picture is said once per path and gives null from then on, and so does
+// one whose header claims more pixels than a picture may have (refused before it is decoded).
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/image_size.h"
 #include "engine/log.h"
 
 #include <algorithm>
@@ -26,6 +28,12 @@ Ptr<Texture> TextureCache::get(const std::string& path) {
         problem = "missing picture"; // checked first, so that the file layer does not warn too
     } else if (auto bytes = e.files().read(path); !bytes) {
         problem = "unreadable picture";
+    } else if (int w = 0, h = 0; !readImageSize(*bytes, w, h)) {
+        problem = "unreadable picture"; // neither PNG nor JPEG: no decoder is asked to guess
+    } else if (!pictureSizeAllowed(w, h)) {
+        log::warn("\"{}\" claims {} x {} pixels: a picture may have {} a side and {} in all", path, w, h,
+                  MAX_PICTURE_SIDE, MAX_PICTURE_PIXELS);
+        problem = "picture too large";
     } else if (!(tex = e.platform().loadTexture(path, *bytes))) {
         problem = "unreadable picture";
     }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -47,11 +48,13 @@ std::vector<Reminder> readReminders(const std::string& folder, bool setAside) {
 }
 
 std::string localTimeText(double epoch) {
+    // A clock far off (or no number) has no date to show, and must not overflow time_t.
+    constexpr double kFar = 1e15;
+    if (!std::isfinite(epoch) || epoch > kFar || epoch < -kFar) return "(no date)";
     const std::time_t t = static_cast<std::time_t>(epoch);
     std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    char buf[64];
+    if (!localtime_r(&t, &tm) || std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm) == 0) return "(no date)";
     return buf;
 }
 
@@ -110,16 +113,26 @@ void DesktopHost::store() {
     fs::create_directories(folder_, ec);
     const fs::path file = reminderFile(folder_);
     const fs::path temp = file.string() + ".tmp";
+    std::string failure;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << doc.dump(2) << '\n';
-        if (!out.flush()) {
-            eng::log::error("reminders: cannot write {}", temp.string());
-            return;
-        }
+        if (!out.flush()) failure = "cannot write " + temp.string();
     }
-    fs::rename(temp, file, ec);
-    if (ec) eng::log::error("reminders: cannot replace {}: {}", file.string(), ec.message());
+    if (failure.empty()) {
+        fs::rename(temp, file, ec);
+        if (ec) failure = "cannot replace " + file.string() + ": " + ec.message();
+    }
+    if (!failure.empty()) {
+        std::error_code ignored;
+        fs::remove(temp, ignored); // a part-written list takes no room on a full disk
+        // One line for a streak of failures (a full disk fails on every trip to the background).
+        if (!writeFailing_) eng::log::error("reminders: {}; the list is written again with the next change", failure);
+        writeFailing_ = true;
+    } else if (writeFailing_) {
+        writeFailing_ = false;
+        eng::log::info("reminders: writing {} works again", file.string());
+    }
 }
 
 std::vector<Reminder> DesktopHost::load(const std::string& folder) { return readReminders(folder, false); }

@@ -47,4 +47,5 @@ private:
     std::function<double()> now_;
     std::unique_ptr<ReminderScheduler> scheduler_;
     std::vector<Reminder> reminders_;
+    bool writeFailing_ = false; // the last write of the list failed (said once)
 };

@@ -4,6 +4,8 @@
 #include "engine/headless.h"
 #include "engine/sdl.h"
 
+#include <fmt/format.h>
+
 namespace {
 
 // Pictures decode through the platform of the current engine, or of an offscreen SDL engine made
@@ -15,6 +17,8 @@ public:
     std::string decode(const std::string& path, const std::vector<uint8_t>& bytes) {
         int w = 0, h = 0;
         if (!eng::readImageSize(bytes, w, h)) return "is not a PNG or JPEG picture";
+        if (!eng::pictureSizeAllowed(w, h))
+            return fmt::format("claims {} x {} pixels, more than a picture may have", w, h);
         start();
         if (!engine_) headersOnly_ = true;
         else if (!engine_->platform().loadTexture(path, bytes)) return "does not decode";

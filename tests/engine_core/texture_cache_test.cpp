@@ -60,5 +60,32 @@ TEST_F(TextureCacheTest, PicturesInUseAreKeptWhateverTheBudget) {
         EXPECT_TRUE(s->texture());
 }
 
+// A header may claim any size: beyond the limit the picture is refused before it is decoded.
+TEST_F(TextureCacheTest, APictureClaimingTooManyPixelsIsRefusedBeforeDecoding) {
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    } cases[] = {
+        {"png 30000 x 30000", pngBytes(30000, 30000), false},
+        {"png 8193 x 10", pngBytes(8193, 10), false},
+        {"png 5000 x 5000", pngBytes(5000, 5000), false},
+        {"jpeg 65535 x 65535", jpegBytes(65535, 65535), false},
+        {"png 4096 x 4096", pngBytes(4096, 4096), true},
+        {"jpeg 8192 x 100", jpegBytes(8192, 100), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("Images/") + c.name + (c.name[0] == 'p' ? ".png" : ".jpg");
+        assets_.write(file, c.bytes);
+        LogCapture log;
+        const Ptr<Texture> t = cache().get(file);
+        EXPECT_EQ(t != nullptr, c.loads);
+        EXPECT_EQ(log.count("picture too large"), c.loads ? 0u : 1u);
+        cache().get(file);
+        EXPECT_EQ(log.count("picture too large"), c.loads ? 0u : 1u) << "said once per path";
+    }
+}
+
 } // namespace
 } // namespace eng::testing

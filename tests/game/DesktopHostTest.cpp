@@ -136,6 +136,39 @@ TEST_F(DesktopHostTest, DamagedFileIsSetAsideAndTheHostGoesOn) {
     EXPECT_EQ(aside, 1);
 }
 
+TEST_F(DesktopHostTest, AListThatCannotBeWrittenIsSaidOncePerStreak) {
+    auto host = makeHost();
+    // A folder in the place of the list's temporary file: every write of the list fails.
+    std::filesystem::create_directories(dir / (std::string(DesktopHost::FILE_NAME) + ".tmp"));
+    LogCapture logLines;
+    for (int trip = 0; trip < 4; ++trip) {
+        host->nativeLaunch(cancelCall());
+        host->nativeLaunch(scheduleCall("trip " + std::to_string(trip), 60, 1));
+    }
+    EXPECT_EQ(logLines.count("reminders: cannot write"), 1) << "one line for the streak";
+    std::filesystem::remove(dir / (std::string(DesktopHost::FILE_NAME) + ".tmp"));
+    host->nativeLaunch(scheduleCall("room again", 120, 2));
+    EXPECT_EQ(logLines.count("works again"), 1);
+    EXPECT_EQ(DesktopHost::load(dir.path()).size(), 2u) << "the list held in memory is written whole";
+    std::filesystem::create_directories(dir / (std::string(DesktopHost::FILE_NAME) + ".tmp"));
+    host->nativeLaunch(cancelCall());
+    EXPECT_EQ(logLines.count("reminders: cannot write"), 2) << "a new streak is said again";
+}
+
+TEST_F(DesktopHostTest, AClockFarOffSchedulesAndPrintsWithoutADate) {
+    for (double now : {1e300, -1e300, 9.3e18, -9.3e18}) {
+        SCOPED_TRACE(now);
+        TempDir folder;
+        DesktopHost host(folder.path(), [now] { return now; }, nullptr);
+        LogCapture logLines;
+        host.nativeLaunch(scheduleCall("far", 60, 1));
+        EXPECT_EQ(logLines.count("(no date)"), 1);
+        std::ostringstream out;
+        DesktopHost::print(folder.path(), now, out);
+        EXPECT_EQ(out.str().find("(no date)"), 0u) << out.str();
+    }
+}
+
 TEST_F(DesktopHostTest, PrintListsByTimeAndMarksThoseShown) {
     auto host = makeHost();
     host->nativeLaunch(scheduleCall("later", 7200, 2));

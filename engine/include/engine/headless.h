@@ -3,6 +3,7 @@
 // size, others by half; line height 1.25 x size), picture sizes read from the files, a virtual
 // clock, a seeded random source and recording services.
 #include "engine/engine.h"
+#include "engine/image_size.h"
 #include "engine/store.h"
 
 #include <cstdint>
@@ -27,9 +28,6 @@ public:
     float advance(const FontSpec& f, char32_t cp) override;
     FontMetrics metrics(const FontSpec& f) override;
 };
-
-// Reads the pixel size of a PNG or JPEG from its bytes; false when it is neither.
-bool readImageSize(const std::vector<uint8_t>& bytes, int& w, int& h);
 
 // An engine on the null backend with every service set (recording audio, host, ads, addresses).
 std::unique_ptr<Engine> makeHeadlessEngine(const HeadlessOptions& o = {});

@@ -1,5 +1,5 @@
 // Picture sizes from the first bytes of PNG and JPEG files, without decoding them.
-#include "engine/headless.h"
+#include "engine/image_size.h"
 
 #include <cstddef>
 
