@@ -10,7 +10,7 @@ class PlayerData;
 
 namespace stored_bounds {
 
-inline constexpr int FIELD_SIZE_MAX = 100;       // enemies the battle field can hold
+inline constexpr int FIELD_SIZE_MAX = 500;       // enemies a battle frame holds within its budget
 inline constexpr int EXP_MAX = 1'000'000'000;    // experience, far above any target
 inline constexpr int CLEAR_TIMES_MAX = 1'000'000; // completed story cycles
 inline constexpr int STORY_ID_MAX = 12;          // the last chapter

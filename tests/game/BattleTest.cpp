@@ -272,10 +272,10 @@ TEST_F(BattleSceneTest, AHugeFieldIsHeldToWhatTheFieldTakes) {
         player().enemyBornMaxCount = stored;
         log_.clear();
         BattleScene* battle = enterBattle();
-        EXPECT_EQ(battle->enemyBornMaxCount, 100);
-        EXPECT_EQ(battle->enemies.size(), 100u);
-        EXPECT_EQ(battle->enemySlotFree.size(), 100u);
-        EXPECT_EQ(log_.count("is held to 100"), 1);
+        EXPECT_EQ(battle->enemyBornMaxCount, 500);
+        EXPECT_EQ(battle->enemies.size(), 500u);
+        EXPECT_EQ(battle->enemySlotFree.size(), 500u);
+        EXPECT_EQ(log_.count("is held to 500"), 1);
     }
 }
 

@@ -114,7 +114,7 @@ TEST_F(PlayerDataTest, ValuesBeyondWhatTheGameTakesAreHeldAtLoadAndSaidOnce) {
         int stored, loaded;
     };
     const Case cases[] = {
-        {SAVED_KEY_ENEMY_BORN_MAX, "enemyBornMaxCount", INT32_MAX, 100},
+        {SAVED_KEY_ENEMY_BORN_MAX, "enemyBornMaxCount", INT32_MAX, 500},
         {SAVED_KEY_ENEMY_BORN_MAX, "enemyBornMaxCount", -7, 0},
         {SAVED_KEY_EXP, "exp", INT32_MAX, 1'000'000'000},
         {SAVED_KEY_EXP, "exp", INT32_MIN, 0},
@@ -144,7 +144,7 @@ TEST_F(PlayerDataTest, ValuesSetFromTextAreHeldAsLoadedOnesAre) {
     PlayerData* p = PlayerData::getInstance();
     LogCapture log;
     ASSERT_TRUE(p->setFieldFromText("enemyBornMaxCount", "2147483647"));
-    EXPECT_EQ(p->enemyBornMaxCount, 100);
+    EXPECT_EQ(p->enemyBornMaxCount, 500);
     ASSERT_TRUE(p->setFieldFromText("clearTimes", "-5"));
     EXPECT_EQ(p->clearTimes, 0);
     ASSERT_TRUE(p->setFieldFromText("power", "2147483647"));
