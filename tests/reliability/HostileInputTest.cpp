@@ -182,28 +182,29 @@ Countdown countdown(const json& dump) {
     return c;
 }
 
-TEST(Clock, SetBackADayRecoveryStartsAgainFromNowAndNothingIsLost) {
+TEST(Clock, SetBackADayAndForwardAgainGrantsOnlyTheTimeThatPassed) {
     rel::PlayedGame game({TAPSTORY_ASSETS, "", 1, kStart});
     named(game);
-    game.play({"set stamina 2", "set lastStaminaChangeTime " + fmt::format("{}", kStart - 200)});
+    const double start = kStart - 200;
+    game.play({"set stamina 2", "set lastStaminaChangeTime " + fmt::format("{}", start)});
     openScreen(game, SM::SCENE_MAIN);
     ASSERT_EQ(game.dump()["player"]["stamina"], 2);
 
     game.play({"clock -86400", "frames 12"});
     json d = game.dump();
-    EXPECT_EQ(d["player"]["stamina"], 2) << "nothing lost";
-    const double now = d["time"];
-    EXPECT_NEAR(d["player"]["lastStaminaChangeTime"].get<double>(), now, 1.0)
-        << "the period starts again now";
-    const Countdown c = countdown(d);
+    EXPECT_EQ(d["player"]["stamina"], 2) << "nothing lost, nothing granted";
+    EXPECT_DOUBLE_EQ(d["player"]["lastStaminaChangeTime"].get<double>(), start) << "the period's start stays";
+    Countdown c = countdown(d);
     EXPECT_TRUE(c.shown);
-    EXPECT_EQ(c.minutes, 4) << d["screen"]["countdown"];
-    EXPECT_GE(c.seconds, 58);
+    EXPECT_EQ(c.minutes * 60 + c.seconds, 300) << "at most a period: " << d["screen"]["countdown"];
 
-    game.play({"clock +299", "frames 1"});
-    EXPECT_EQ(game.dump()["player"]["stamina"], 2);
-    game.play({"clock +2", "frames 1"});
-    EXPECT_EQ(game.dump()["player"]["stamina"], 3) << "a point 300 s after the clock went back";
+    game.play({"clock +86400", "frames 12"});
+    d = game.dump();
+    EXPECT_EQ(d["player"]["stamina"], 2) << "a day back and forward again is no full bar";
+    c = countdown(d);
+    EXPECT_LE(c.minutes * 60 + c.seconds, 100) << "the wait goes on from the old start: " << d["screen"]["countdown"];
+    game.play({"clock +100", "frames 1"});
+    EXPECT_EQ(game.dump()["player"]["stamina"], 3) << "a point 300 s after the old start";
 }
 
 TEST(Clock, OnAYearRecoveryStopsAtTheMaximumAndStaminaAboveItIsKept) {
