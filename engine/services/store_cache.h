@@ -27,6 +27,8 @@ public:
     void setString(const std::string& key, const std::string& v) override { assign(key, v); }
 
     std::map<std::string, StoreValue> all() const override { return values_; }
+    StoreOpening opening() const override { return opening_; }
+    void setOpening(StoreOpening o) { opening_ = std::move(o); }
 
 protected:
     // A key's value differs from what was there (or the key is new).
@@ -57,6 +59,10 @@ private:
     }
 
     Values values_;
+    StoreOpening opening_;
 };
+
+// A memory store that starts with `values` (a save loaded but not writable).
+std::unique_ptr<CachedStore> makeMemoryStore(CachedStore::Values values);
 
 } // namespace eng

@@ -3,9 +3,10 @@
 namespace eng {
 namespace {
 
-// Values for this session only: used when no folder can be written, and by tests.
+// Values for this session only: used when no save can be written, and by tests.
 class MemoryStore final : public CachedStore {
 public:
+    explicit MemoryStore(Values values = {}) : CachedStore(std::move(values)) {}
     // Nothing is written, so a group has nothing to hold back.
     void beginGroup() override {}
     void commitGroup() override {}
@@ -19,5 +20,8 @@ protected:
 } // namespace
 
 std::unique_ptr<Store> makeMemoryStore() { return std::make_unique<MemoryStore>(); }
+std::unique_ptr<CachedStore> makeMemoryStore(CachedStore::Values values) {
+    return std::make_unique<MemoryStore>(std::move(values));
+}
 
 } // namespace eng

@@ -1,20 +1,25 @@
 // The SQLite store: one table (key, type, value) in the file the app names, WAL journal, synchronous=FULL
 // (a commit is synced to the journal before it returns, so it survives a power loss). Values are
 // read from the copy loaded at open; changed keys are written at once, or at the outermost group
-// commit. Keys that could not be written stay dirty and go with the next save.
+// commit. Keys that could not be written stay dirty and go with the next save; a file made on a
+// full disk gets its table with the first save that finds room.
 #include "services/store_cache.h"
 
 #include "engine/log.h"
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <set>
 #include <system_error>
 #include <utility>
+
+#include <unistd.h>
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -42,20 +47,36 @@ private:
 
 class SqliteStore final : public CachedStore {
 public:
-    SqliteStore(sqlite3* db, std::string path, Values values)
-        : CachedStore(std::move(values)), db_(db), path_(std::move(path)),
-          upsert_(db, "INSERT INTO store(key, type, value) VALUES(?1, ?2, ?3) "
-                      "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"),
-          begin_(db, "BEGIN IMMEDIATE"), commit_(db, "COMMIT"), rollback_(db, "ROLLBACK") {}
+    // `values` were loaded from the file; `unsaved` are to be written to it (recovered ones).
+    SqliteStore(sqlite3* db, std::string path, Values values, bool unsaved = false)
+        : CachedStore(std::move(values)), db_(db), path_(std::move(path)) {
+        if (!prepare()) {
+            // A new file on a full disk: the table is made with the first save that finds room.
+            failing_ = true;
+            log::error("store: could not make the table in {} ({}); the values are kept and saved once there "
+                       "is room",
+                       path_, sqlite3_errmsg(db_));
+        }
+        if (unsaved) {
+            for (const auto& kv : this->values())
+                dirty_.insert(kv.first);
+            flush();
+        }
+    }
 
     ~SqliteStore() override {
         depth_ = 0;
         flush(); // a last try for what a full disk held back
+        const bool neverMade = !upsert_;
         upsert_ = {};
         begin_ = {};
         commit_ = {};
         rollback_ = {};
         sqlite3_close_v2(db_);
+        // A file that never got its table holds nothing: it goes, so that the next start does not
+        // take an empty file for a damaged save.
+        std::error_code ec;
+        if (neverMade && fs::file_size(path_, ec) == 0 && !ec) fs::remove(path_, ec);
     }
 
     void beginGroup() override { ++depth_; }
@@ -79,6 +100,30 @@ protected:
     }
 
 private:
+    // The journal, the table and the statements; false (nothing prepared) while the file cannot
+    // take them.
+    bool prepare() {
+        if (upsert_) return true;
+        char* answer = nullptr;
+        auto exec = [&](const char* sql) {
+            sqlite3_free(answer);
+            answer = nullptr;
+            return sqlite3_exec(db_, sql, nullptr, nullptr, &answer) == SQLITE_OK;
+        };
+        bool ok = exec("PRAGMA journal_mode = WAL") && exec("PRAGMA synchronous = FULL") &&
+                  exec("CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)");
+        sqlite3_free(answer);
+        if (!ok) return false;
+        upsert_ = Statement(db_, "INSERT INTO store(key, type, value) VALUES(?1, ?2, ?3) "
+                                 "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+        begin_ = Statement(db_, "BEGIN IMMEDIATE");
+        commit_ = Statement(db_, "COMMIT");
+        rollback_ = Statement(db_, "ROLLBACK");
+        if (upsert_ && begin_ && commit_ && rollback_) return true;
+        upsert_ = {};
+        return false;
+    }
+
     bool run(const Statement& st) {
         ++writes_;
         int rc = sqlite3_step(st.get());
@@ -105,10 +150,12 @@ private:
 
     // Writes every dirty key: one statement for one key, else one transaction.
     void flush() {
-        if (dirty_.empty() || !upsert_) return;
+        if (dirty_.empty()) return;
         bool ok;
         std::string error;
-        if (dirty_.size() == 1) {
+        if (!prepare()) {
+            ok = false;
+        } else if (dirty_.size() == 1) {
             ok = write(*dirty_.begin());
         } else {
             ok = run(begin_);
@@ -117,7 +164,7 @@ private:
         }
         if (!ok) {
             error = sqlite3_errmsg(db_);
-            if (!sqlite3_get_autocommit(db_)) run(rollback_);
+            if (!sqlite3_get_autocommit(db_) && rollback_) run(rollback_);
         }
         if (ok) {
             dirty_.clear();
@@ -232,9 +279,18 @@ bool pragmaText(sqlite3* db, const char* sql, std::string& answer, Attempt& a) {
     return false;
 }
 
+bool hasTables(sqlite3* db, bool& any, Attempt& a) {
+    std::string count;
+    if (!pragmaText(db, "SELECT count(*) FROM sqlite_master", count, a)) return false;
+    any = count != "0";
+    return true;
+}
+
+// Opens the file and loads what it holds, writing nothing (the table is made by the store).
 // `ownIndex`: the journal's index is kept in this process's memory (exclusive locking) instead of
-// the shared "-shm" file, which a full disk may have no room for.
-Attempt tryOpen(const std::string& path, bool ownIndex = false) {
+// the shared "-shm" file, which a full disk may have no room for. `existed`: the file was there
+// before, so a file with nothing in it is a damaged save, not a new one.
+Attempt tryOpen(const std::string& path, bool existed, bool ownIndex = false) {
     Attempt a;
     int rc = sqlite3_open_v2(path.c_str(), &a.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -253,14 +309,65 @@ Attempt tryOpen(const std::string& path, bool ownIndex = false) {
         a.reason = "integrity check: " + answer;
         return a;
     }
-    sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    if (!pragmaText(a.db, "PRAGMA journal_mode = WAL", answer, a)) return a;
-    if (answer != "wal") log::warn("store: {} runs without a WAL journal ({})", path, answer);
-    if (!execute(a.db, "PRAGMA synchronous = FULL", a)) return a;
-    if (!execute(a.db, "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)", a))
+    bool any = false;
+    if (!hasTables(a.db, any, a)) return a;
+    if (existed && !any) {
+        a.result = Opened::Damaged;
+        a.reason = "the file holds no saved game (it is empty)";
         return a;
-    if (!loadValues(a.db, a)) return a;
+    }
+    if (any && !loadValues(a.db, a)) return a;
+    sqlite3_db_config(a.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     a.result = Opened::Ok;
+    return a;
+}
+
+// Every row of a damaged file that still reads, by a plain walk of the table (no index).
+CachedStore::Values readableRows(sqlite3* db) {
+    CachedStore::Values out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM store NOT INDEXED", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return out;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 1) != SQLITE_INTEGER) continue;
+        auto key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        std::string k(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        StoreValue v;
+        if (readValue(st, sqlite3_column_int(st, 1), v)) out.emplace(std::move(k), std::move(v));
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+// A save that cannot be written, read without writing anything: in place, else (a journal
+// whose index cannot be made in a read-only folder) as an unchanging file.
+Attempt readOnly(const std::string& path) {
+    Attempt a;
+    for (const char* mode : {"ro", "ro&immutable=1"}) {
+        sqlite3_close_v2(a.db);
+        a = Attempt{};
+        const std::string uri = "file:" + path + "?mode=" + mode;
+        int rc = sqlite3_open_v2(uri.c_str(), &a.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) {
+            a.code = rc;
+            a.reason = a.db ? sqlite3_errmsg(a.db) : sqlite3_errstr(rc);
+            continue;
+        }
+        std::string answer;
+        if (!pragmaText(a.db, "PRAGMA quick_check", answer, a)) continue;
+        if (answer != "ok") {
+            a.result = Opened::Damaged;
+            a.reason = "integrity check: " + answer;
+            return a;
+        }
+        bool any = false;
+        if (!hasTables(a.db, any, a)) continue;
+        if (any && !loadValues(a.db, a)) continue;
+        a.result = Opened::Ok;
+        return a;
+    }
     return a;
 }
 
@@ -285,7 +392,16 @@ std::string setAside(const std::string& path) {
 
 std::unique_ptr<Store> inMemory(const std::string& why) {
     log::error("store: {}; the game's data is kept in memory for this session only", why);
-    return makeMemoryStore();
+    auto store = makeMemoryStore(CachedStore::Values{});
+    store->setOpening({StoreOpening::Outcome::MemoryOnly, why, {}, 0});
+    return store;
+}
+
+// Why a save that reads cannot be written, in the system's words.
+std::string whyNotWritable(const std::string& folder, const std::string& path, const std::string& sqlite) {
+    if (access(folder.c_str(), W_OK) != 0) return "the folder " + folder + " cannot be written (" + std::strerror(errno) + ")";
+    if (access(path.c_str(), W_OK) != 0) return "the file " + path + " cannot be written (" + std::strerror(errno) + ")";
+    return sqlite;
 }
 
 } // namespace
@@ -296,36 +412,70 @@ std::unique_ptr<Store> openStore(const std::string& folder, const std::string& f
     fs::create_directories(folder, ec);
     if (ec) return inMemory("cannot create the folder " + folder + " (" + ec.message() + ")");
     const std::string path = (fs::path(folder) / fileName).string();
+    const bool existed = fs::is_regular_file(path, ec);
 
-    Attempt a = tryOpen(path);
+    Attempt a = tryOpen(path, existed);
     const int primary = a.code & 0xff;
     if (a.result == Opened::Unusable && (primary == SQLITE_FULL || primary == SQLITE_IOERR)) {
         // Most likely a full disk: the saved game still loads, and is saved again once there is
         // room, when the journal's index lives in memory.
         sqlite3_close_v2(a.db);
         const std::string first = a.reason;
-        a = tryOpen(path, true);
+        a = tryOpen(path, existed, true);
         if (a.result == Opened::Ok)
             log::warn("store: {} opened for this process alone ({}); it is saved as soon as the disk has room",
                       path, first);
     }
+    // A save that reads but cannot be written (a read-only folder or file, a file system mounted
+    // read-only): loaded as it is and played on in memory, the file left untouched.
+    const bool cannotWrite = a.result == Opened::Ok && sqlite3_db_readonly(a.db, "main") == 1;
+    if (existed && (cannotWrite || a.result == Opened::Unusable)) {
+        const std::string why = whyNotWritable(folder, path, a.reason.empty() ? "the file is read-only" : a.reason);
+        sqlite3_close_v2(a.db);
+        a = readOnly(path);
+        if (a.result == Opened::Ok) {
+            sqlite3_close_v2(a.db);
+            log::error("store: {}; the saved game is loaded and played on in memory: progress is not saved this "
+                       "session",
+                       why);
+            auto store = makeMemoryStore(std::move(a.values));
+            store->setOpening({StoreOpening::Outcome::ReadOnly, why, {}, 0});
+            return store;
+        }
+        if (a.result != Opened::Damaged) {
+            sqlite3_close_v2(a.db);
+            return inMemory("cannot use " + path + " (" + why + "; " + a.reason + ")");
+        }
+    }
+    CachedStore::Values recovered;
+    StoreOpening opening;
     if (a.result == Opened::Damaged) {
+        recovered = readableRows(a.db);
         sqlite3_close_v2(a.db);
         a.db = nullptr;
         std::string kept = setAside(path);
         if (kept.empty()) return inMemory(path + " is damaged (" + a.reason + ") and cannot be moved aside");
-        std::string damage = a.reason;
-        a = tryOpen(path);
-        if (a.result == Opened::Ok)
+        const std::string damage = a.reason;
+        a = tryOpen(path, false);
+        if (a.result == Opened::Ok && !recovered.empty())
+            log::error("store: {} was damaged ({}); it is kept as {}, and the {} values that still read are in a "
+                       "fresh store",
+                       path, damage, kept, recovered.size());
+        else if (a.result == Opened::Ok)
             log::error("store: {} was damaged ({}); it is kept as {} and a fresh store is used", path, damage, kept);
         else
             log::error("store: {} was damaged ({}); it is kept as {}", path, damage, kept);
+        opening = {StoreOpening::Outcome::Damaged, damage, kept, static_cast<int>(recovered.size())};
+        a.values = std::move(recovered);
     }
     if (a.result != Opened::Ok) {
         sqlite3_close_v2(a.db);
         return inMemory("cannot use " + path + " (" + a.reason + ")");
     }
-    return std::make_unique<SqliteStore>(a.db, path, std::move(a.values));
+    const bool unsaved = opening.outcome == StoreOpening::Outcome::Damaged && !a.values.empty();
+    auto store = std::make_unique<SqliteStore>(a.db, path, std::move(a.values), unsaved);
+    store->setOpening(std::move(opening));
+    return store;
 }
 
 } // namespace eng

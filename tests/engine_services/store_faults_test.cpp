@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include <csignal>
+#include <functional>
 #include <filesystem>
 #include <random>
 #include <sys/wait.h>
@@ -66,6 +67,7 @@ TEST(StoreFaults, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
         {"random bytes", randomBytes(4096), randomBytes(1000)},
         {"zeroed", std::string(8192, '\0'), ""},
         {"truncated", truncatedStore(), ""},
+        {"empty", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,6 +81,9 @@ TEST(StoreFaults, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
             EXPECT_EQ(log.all().size(), 1u);
             EXPECT_EQ(log.count("damaged"), 1);
             EXPECT_EQ(store->getInt("level"), 0);
+            const eng::StoreOpening said = store->opening();
+            EXPECT_EQ(said.outcome, eng::StoreOpening::Outcome::Damaged);
+            EXPECT_EQ(said.keptAs, damagedCopies(dir).at(0)) << "the player can be told where it was kept";
             store->setInt("level", 3);
         }
         auto kept = damagedCopies(dir);
@@ -223,6 +228,117 @@ TEST(StoreFaults, FailedWritesAreKeptAndSavedOnceTheDiskWorksAgain) {
         EXPECT_EQ(store->getString("c"), "three");
         EXPECT_TRUE(store->getBool("d"));
         EXPECT_EQ(store->getDouble("e"), 0.5);
+    }
+}
+
+// A first start on a full disk: the file is made, but its table only once there is room.
+TEST(StoreFaults, ANewStoreOnAFullDiskIsMadeOnceThereIsRoom) {
+    TempDir dir;
+    LogCapture log;
+    {
+        eng::failStoreWrites(1 << 30);
+        auto store = eng::openStore(dir.path());
+        EXPECT_EQ(store->location(), dir / "tapstory.db") << "not a memory store for the whole session";
+        EXPECT_EQ(store->opening().outcome, eng::StoreOpening::Outcome::Normal);
+        store->setString("name", "小明");
+        {
+            eng::StoreGroup g(*store);
+            store->setInt("level", 2);
+            store->setDouble("clock", 12.5);
+        }
+        EXPECT_EQ(log.count("could not make the table"), 1);
+        EXPECT_EQ(log.all().size(), 1u) << "one line for the streak";
+        eng::failStoreWrites(0);
+        store->setInt("level", 3);
+        EXPECT_EQ(log.count("works again"), 1);
+    }
+    log.clear();
+    auto reopened = eng::openStore(dir.path());
+    EXPECT_TRUE(log.all().empty());
+    EXPECT_EQ(reopened->getString("name"), "小明") << "what was set before there was room is saved too";
+    EXPECT_EQ(reopened->getInt("level"), 3);
+    EXPECT_EQ(reopened->getDouble("clock"), 12.5);
+}
+
+// A session on a disk that never had room leaves no empty file to be taken for a damaged save.
+TEST(StoreFaults, ANewStoreThatNeverHadRoomLeavesNoFileBehind) {
+    TempDir dir;
+    {
+        eng::failStoreWrites(1 << 30);
+        auto store = eng::openStore(dir.path());
+        store->setInt("level", 2);
+    }
+    eng::failStoreWrites(0);
+    EXPECT_FALSE(fs::exists(dir / "tapstory.db"));
+    LogCapture log;
+    auto store = eng::openStore(dir.path());
+    EXPECT_EQ(log.count("damaged"), 0);
+    EXPECT_EQ(store->opening().outcome, eng::StoreOpening::Outcome::Normal);
+}
+
+// Runs `body` in a child process as nobody (root writes anywhere, so permissions bind only
+// another user); returns what the child said went wrong, empty when nothing did.
+std::string asNobody(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::string out = "cannot become nobody";
+        if (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) out = body();
+        if (write(fds[1], out.data(), out.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        said.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) said += " (the child did not end well)";
+    return said;
+}
+
+// A save that cannot be written is loaded and played on in memory; the file stays as it was.
+TEST(StoreFaults, ASaveThatCannotBeWrittenLoadsAndPlaysOnInMemory) {
+    struct Case {
+        const char* name;
+        fs::perms folder, file;
+        const char* why;
+    } cases[] = {
+        {"read-only folder and file", fs::perms(0555), fs::perms(0444), "folder"},
+        {"read-only file in a writable folder", fs::perms(0777), fs::perms(0444), "file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::permissions(dir.path(), fs::perms(0755));
+        const std::string folder = dir / "save";
+        {
+            auto store = eng::openStore(folder);
+            store->setString("name", "小明");
+            store->setInt("level", 4);
+        }
+        const std::string before = readFile(folder + "/tapstory.db");
+        fs::permissions(folder + "/tapstory.db", c.file);
+        fs::permissions(folder, c.folder);
+        const std::string failed = asNobody([&]() -> std::string {
+            LogCapture log;
+            auto store = eng::openStore(folder);
+            if (store->getString("name") != "小明" || store->getInt("level") != 4) return "the save did not load";
+            const eng::StoreOpening said = store->opening();
+            if (said.outcome != eng::StoreOpening::Outcome::ReadOnly) return "not said to be read-only";
+            if (said.reason.find(c.why) == std::string::npos) return "the reason names no " + std::string(c.why) + ": " + said.reason;
+            if (log.count("progress is not saved") != 1 || log.all().size() != 1) return "not one log line";
+            store->setInt("level", 5);
+            if (store->getInt("level") != 5) return "play does not go on in memory";
+            return "";
+        });
+        EXPECT_EQ(failed, "");
+        fs::permissions(folder, fs::perms(0755));
+        EXPECT_TRUE(readFile(folder + "/tapstory.db") == before) << "the save is left as it was";
     }
 }
 

@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <fmt/format.h>
 #include <random>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -100,6 +102,7 @@ const Damage kDamages[] = {
     {"its table's page overwritten",
      [](const std::string& good) { return good.substr(0, 4096) + noise(good.size() - 4096, 3); }},
     {"a text file", [](const std::string&) { return std::string("saved game\nname=小明\n"); }},
+    {"empty (0 bytes)", [](const std::string&) { return std::string(); }},
 };
 
 TEST(DamagedStore, IsKeptAsideAndTheGameStartsAfreshAndSavesAgain) {
@@ -129,6 +132,65 @@ TEST(DamagedStore, IsKeptAsideAndTheGameStartsAfreshAndSavesAgain) {
         EXPECT_EQ(second.dumps.at(0)["player"]["userName"], "小绿");
         EXPECT_EQ(rel::damagedCopies(folder.path()).size(), 1u);
     }
+}
+
+// The first page of the key index of the save in `folder` (0 when none is found).
+int keyIndexPage(const std::string& file, int& pageSize) {
+    sqlite3* db = nullptr;
+    int page = 0;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_master "
+                               "WHERE type = 'index' AND tbl_name = 'store'",
+                           -1, &st, nullptr);
+        if (st && sqlite3_step(st) == SQLITE_ROW) {
+            page = sqlite3_column_int(st, 0);
+            pageSize = sqlite3_column_int(st, 1);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return page;
+}
+
+// Only the index is damaged: the file is set aside as any damaged save, and every value still
+// reads into the new save, which the game loads as it would the old one.
+TEST(DamagedStore, ADamagedIndexKeepsEveryValueThatStillReads) {
+    TempDir folder, twin;
+    ASSERT_EQ(launch(folder.path(), kNamed + "frames 600\nbackground\nforeground\n").status, 0);
+    const std::string good = rel::readBytes(folder / "tapstory.db");
+    rel::writeBytes(twin / "tapstory.db", good);
+    const std::size_t values = rel::readStoreFile(folder.path()).values.size();
+    int pageSize = 0;
+    const int page = keyIndexPage(folder / "tapstory.db", pageSize);
+    ASSERT_GT(page, 1);
+    std::string bytes = good;
+    ASSERT_GE(bytes.size(), std::size_t(page) * pageSize);
+    bytes.replace(std::size_t(page - 1) * pageSize + 8, pageSize - 8, noise(pageSize - 8, 9));
+    rel::writeBytes(folder / "tapstory.db", bytes);
+
+    const Launch l = launch(folder.path(), "frames 400\n");
+    ASSERT_EQ(l.status, 0) << l.errors;
+    EXPECT_EQ(countLines(l.errors, "was damaged"), 1) << l.errors;
+    EXPECT_EQ(countLines(l.errors, fmt::format("the {} values that still read", values)), 1) << l.errors;
+    const auto kept = rel::damagedCopies(folder.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(rel::readBytes(kept[0]) == bytes) << "the damaged file is kept exactly as it was";
+    const json& d = l.dumps.at(0);
+    EXPECT_EQ(d["scene"], "MainScene") << "the player goes on where they were";
+    EXPECT_EQ(d["player"]["userName"], "小明");
+    ASSERT_TRUE(d["popup"].is_object()) << "the player is told";
+    const std::string message = d["popup"]["message"];
+    EXPECT_NE(message.find(fs::path(kept[0]).filename().string()), std::string::npos) << message;
+    EXPECT_NE(message.find(fmt::format("{} 项", values)), std::string::npos) << message;
+
+    // The same launch on the undamaged save ends with the very same values.
+    const Launch same = launch(twin.path(), "frames 400\n");
+    ASSERT_EQ(same.status, 0) << same.errors;
+    EXPECT_TRUE(same.dumps.at(0)["popup"].is_null());
+    const rel::StoreFileState recovered = rel::readStoreFile(folder.path()), undamaged = rel::readStoreFile(twin.path());
+    EXPECT_EQ(recovered.integrity, "ok");
+    EXPECT_EQ(recovered.values, undamaged.values);
 }
 
 TEST(DamagedStore, AJournalOfNoiseIsIgnoredAndTheSaveOpens) {
@@ -184,14 +246,16 @@ protected:
     std::string folder_ = base_ / "save", file_ = folder_ + "/tapstory.db", before_;
 };
 
-TEST_F(ReadOnlySave, AFolderItCannotWriteIsPlayedOnInMemoryAndLeftAlone) {
+TEST_F(ReadOnlySave, AFolderItCannotWriteIsLoadedPlayedOnInMemoryAndLeftAlone) {
     fs::permissions(file_, fs::perms(0444));
     fs::permissions(folder_, fs::perms(0555));
     const Launch l = playWithoutRights();
     EXPECT_EQ(l.status, 0) << l.errors;
     ASSERT_EQ(l.dumps.size(), 1u) << l.errors;
-    EXPECT_GE(countLines(l.errors, "[error] store:"), 1) << "the log says why nothing is saved:\n"
-                                                         << l.errors;
+    EXPECT_EQ(l.dumps[0]["scene"], "MainScene") << "the progress is loaded, not a fresh game";
+    EXPECT_EQ(l.dumps[0]["player"]["userName"], "小绿") << "and the game plays on with it in memory";
+    EXPECT_EQ(countLines(l.errors, "progress is not saved"), 1) << "the log says once why nothing is saved:\n"
+                                                                << l.errors;
     expectUntouched();
 
     fs::permissions(folder_, fs::perms(0755));
@@ -208,7 +272,8 @@ TEST_F(ReadOnlySave, AFileItCannotWriteInAFolderItCanIsLoadedAndLeftAlone) {
     ASSERT_EQ(l.dumps.size(), 1u) << l.errors;
     EXPECT_EQ(l.dumps[0]["scene"], "MainScene") << "the progress is loaded";
     EXPECT_EQ(l.dumps[0]["player"]["userName"], "小绿") << "and the game plays on with it in memory";
-    EXPECT_EQ(countLines(l.errors, "could not save"), 1) << "one line per streak of failures:\n" << l.errors;
+    EXPECT_EQ(countLines(l.errors, "progress is not saved"), 1) << "said once, up front:\n" << l.errors;
+    EXPECT_EQ(countLines(l.errors, "could not save"), 0) << "no write is even tried:\n" << l.errors;
     expectUntouched();
 }
 
@@ -277,18 +342,24 @@ protected:
         }
     }
     void makeRoom() { fs::remove(mountPoint_ + "/filler"); }
+    // The built game on the small disk's save folder, playing what it is sent.
+    rel::GameProcess& startGame() {
+        game_ = std::make_unique<rel::GameProcess>(
+            TAPSTORY_BINARY,
+            std::vector<std::string>{"--headless", "--script", "-", "--assets", rel::kShippedAssets, "--save-dir", save_},
+            logs_ / "stderr");
+        return *game_;
+    }
 
     TempDir base_;
     std::string mountPoint_, save_;
     bool mounted_ = false;
+    TempDir logs_;
+    std::unique_ptr<rel::GameProcess> game_;
 };
 
 TEST_F(SmallDisk, FilledWhileTheGameRunsItPlaysOnAndSavesOnceThereIsRoom) {
-    TempDir logs;
-    rel::GameProcess game(
-        TAPSTORY_BINARY,
-        {"--headless", "--script", "-", "--assets", rel::kShippedAssets, "--save-dir", save_},
-        logs / "stderr");
+    rel::GameProcess& game = startGame();
     game.send(kNamed + "dump\n");
     ASSERT_TRUE(game.readLine(30s));
     fill();
@@ -313,11 +384,7 @@ TEST_F(SmallDisk, FilledWhileTheGameRunsItPlaysOnAndSavesOnceThereIsRoom) {
 TEST_F(SmallDisk, FullBeforeTheGameStartsItLoadsThePlayerAndSavesOnceThereIsRoom) {
     ASSERT_EQ(launch(save_, kNamed).status, 0);
     fill();
-    TempDir logs;
-    rel::GameProcess game(
-        TAPSTORY_BINARY,
-        {"--headless", "--script", "-", "--assets", rel::kShippedAssets, "--save-dir", save_},
-        logs / "stderr");
+    rel::GameProcess& game = startGame();
     game.send("frames 60\ndump\n");
     const json first = json::parse(game.readLine(30s).value_or("null"));
     ASSERT_TRUE(first.is_object()) << game.errors();
@@ -331,6 +398,21 @@ TEST_F(SmallDisk, FullBeforeTheGameStartsItLoadsThePlayerAndSavesOnceThereIsRoom
     EXPECT_EQ(saved.integrity, "ok");
     EXPECT_EQ(saved.getString("SAVED_KEY_USER_NAME"), "满了") << "what was played on a full disk is saved:\n"
                                                               << game.errors();
+}
+
+TEST_F(SmallDisk, AFirstStartOnAFullDiskIsSavedOnceThereIsRoom) {
+    fs::create_directories(save_);
+    fill();
+    rel::GameProcess& game = startGame();
+    game.send(kNamed + "frames 60\n");
+    makeRoom();
+    game.send("background\nforeground\nframes 10\nquit\n");
+    EXPECT_EQ(game.wait(), 0) << game.errors();
+    const rel::StoreFileState saved = rel::readStoreFile(save_);
+    EXPECT_EQ(saved.integrity, "ok") << saved.error;
+    EXPECT_EQ(saved.getString("SAVED_KEY_USER_NAME"), "小明") << "the new save is made once there is room:\n"
+                                                            << game.errors();
+    EXPECT_TRUE(saved.getBool("SAVED_KEY_INITIALIZED"));
 }
 
 } // namespace

@@ -12,6 +12,20 @@ namespace eng {
 
 using StoreValue = std::variant<int32_t, double, bool, std::string>;
 
+// What opening the store found, for the player to be told once at launch.
+struct StoreOpening {
+    enum class Outcome {
+        Normal,     // the save opened as it is (or was made new)
+        ReadOnly,   // the save loaded, but cannot be written: progress lives in memory only
+        Damaged,    // the save was damaged and set aside; what still read is in a new one
+        MemoryOnly, // no save could be opened or made: a fresh game in memory only
+    };
+    Outcome outcome = Outcome::Normal;
+    std::string reason;  // why, for the log and the curious (SQLite's or the system's words)
+    std::string keptAs;  // Damaged: the damaged file's new name
+    int recovered = 0;   // Damaged: values read back from it into the new save
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -35,6 +49,8 @@ public:
     virtual uint64_t writeCount() const = 0;
     // Where the values live ("memory" or the database file path).
     virtual std::string location() const = 0;
+    // What opening found (a store made in code: Normal).
+    virtual StoreOpening opening() const { return {}; }
 };
 
 // RAII group: `{ StoreGroup g(store); store.setInt(...); ... }` commits at scope end.
@@ -52,8 +68,10 @@ private:
 // A store that keeps its values in memory only.
 std::unique_ptr<Store> makeMemoryStore();
 // The SQLite store in the file `fileName` of `folder` (WAL journal). A damaged file is moved
-// aside (kept as "<fileName>.damaged-<unix time>") and a fresh store used; a folder that cannot be
-// created or written gives a memory store. Both are said once in the log.
+// aside (kept as "<fileName>.damaged-<unix time>") and every value that still reads is copied
+// into a new store; a save that cannot be written is loaded into a memory store; a folder where
+// no save can be opened or made gives an empty memory store. Each is said once in the log and in
+// `opening()`.
 inline constexpr const char* kDefaultStoreFile = "store.db";
 std::unique_ptr<Store> openStore(const std::string& folder, const std::string& fileName = kDefaultStoreFile);
 
