@@ -10,6 +10,7 @@
 #include "scenes/Base.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "scenes/LaunchNotice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,7 @@ bool AppMain::applicationDidFinishLaunching() {
     };
 
     PlayerData::getInstance();
+    launch_notice::takeFromStore(); // told on the first screen
     SceneManager::initFullBanner();
     repairStory();
     giveWhatIsOwed();

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/menu.h"
+#include "scenes/LaunchNotice.h"
 #include "engine/particles.h"
 #include "engine/settings.h"
 #include "engine/store.h"
@@ -86,6 +87,11 @@ void showAllLetters(eng::Label& label) {
 Base::~Base() {
     // The box may outlive this screen by a frame (removed nodes are released late).
     if (auto box = editBox.lock()) box->setDelegate(nullptr);
+}
+
+void Base::onEnter() {
+    eng::Layer::onEnter();
+    launch_notice::showOn(*this);
 }
 
 bool Base::init() {

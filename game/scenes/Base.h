@@ -22,6 +22,8 @@ public:
     // Screen creation: the layer's own initialisation, the visible size, no popup.
     bool init() override;
     const char* kind() const override { return screenName(); }
+    // Entering the stage: the first screen of a launch tells what the save was found to be.
+    void onEnter() override;
 
     // Stores the engine's visible size and origin.
     void getSize();
