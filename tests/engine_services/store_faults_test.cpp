@@ -238,7 +238,7 @@ TEST(StoreFaults, ANewStoreOnAFullDiskIsMadeOnceThereIsRoom) {
     {
         eng::failStoreWrites(1 << 30);
         auto store = eng::openStore(dir.path());
-        EXPECT_EQ(store->location(), dir / "tapstory.db") << "not a memory store for the whole session";
+        EXPECT_EQ(store->location(), dir / "store.db") << "not a memory store for the whole session";
         EXPECT_EQ(store->opening().outcome, eng::StoreOpening::Outcome::Normal);
         store->setString("name", "小明");
         {
@@ -269,7 +269,7 @@ TEST(StoreFaults, ANewStoreThatNeverHadRoomLeavesNoFileBehind) {
         store->setInt("level", 2);
     }
     eng::failStoreWrites(0);
-    EXPECT_FALSE(fs::exists(dir / "tapstory.db"));
+    EXPECT_FALSE(fs::exists(dir / "store.db"));
     LogCapture log;
     auto store = eng::openStore(dir.path());
     EXPECT_EQ(log.count("damaged"), 0);
@@ -321,8 +321,8 @@ TEST(StoreFaults, ASaveThatCannotBeWrittenLoadsAndPlaysOnInMemory) {
             store->setString("name", "小明");
             store->setInt("level", 4);
         }
-        const std::string before = readFile(folder + "/tapstory.db");
-        fs::permissions(folder + "/tapstory.db", c.file);
+        const std::string before = readFile(folder + "/store.db");
+        fs::permissions(folder + "/store.db", c.file);
         fs::permissions(folder, c.folder);
         const std::string failed = asNobody([&]() -> std::string {
             LogCapture log;
@@ -338,7 +338,7 @@ TEST(StoreFaults, ASaveThatCannotBeWrittenLoadsAndPlaysOnInMemory) {
         });
         EXPECT_EQ(failed, "");
         fs::permissions(folder, fs::perms(0755));
-        EXPECT_TRUE(readFile(folder + "/tapstory.db") == before) << "the save is left as it was";
+        EXPECT_TRUE(readFile(folder + "/store.db") == before) << "the save is left as it was";
     }
 }
 
