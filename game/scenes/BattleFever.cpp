@@ -172,3 +172,21 @@ void BattleScene::finishFeverTime() {
     steps.push_back(call([this] { showClosingSerif(true); }));
     fin->runAction(sequence(std::move(steps)));
 }
+
+void BattleScene::hideFeverBannersForLevelUp() {
+    if (!hadFever) return;
+    if (feverTimer == 0) {
+        // The opening banner still drops: it is stopped before it builds the (full) gauge.
+        if (auto banner = feverNowImage.lock()) {
+            banner->stopAllActions();
+            banner->removeFromParent();
+        }
+    } else if (feverTimer == -1) {
+        // Fever time has ended: its closing banner and what it would do next give way.
+        if (auto fin = feverFinImage.lock()) {
+            fin->stopAllActions();
+            fin->setVisible(false);
+        }
+        if (auto particle = feverParticle.lock()) particle->removeFromParent();
+    }
+}

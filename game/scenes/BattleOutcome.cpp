@@ -85,6 +85,7 @@ void BattleScene::checkLevelUp() {
         // The new character's progress is stored now, whatever the banners still do: leaving
         // the game during them keeps the level-up.
         PlayerData::getInstance()->levelUp(enemyTable, enemyBornMaxCount);
+        hideFeverBannersForLevelUp();
         auto banner = feverNowImage.lock();
         if (feverTimer < 1 || !banner) {
             goToStoryScene(0);

@@ -71,6 +71,9 @@ public:
     void goToStoryScene(float dt);
     // The closing speech after fever time, or on a cleared field; its last tap goes home.
     void showClosingSerif(bool afterFever);
+    // A level-up during fever time's opening or its closing banner: neither banner, nor a gauge
+    // built by the opening, shows with the level-up's own.
+    void hideFeverBannersForLevelUp();
 
     // --- what the screen shows, for dumps and tests ---
     static constexpr int ENEMY_Z = 4;

@@ -318,4 +318,46 @@ TEST_F(BattleOutcomeTest, ALevelUpDuringFeverTimeIsStoredAtOnceAndItsBannerWaits
     EXPECT_EQ(player().charaId, 3);
 }
 
+TEST_F(BattleOutcomeTest, ALevelUpDuringFeverTimesOpeningStopsItsBannerAndGauge) {
+    player().exp = 0;
+    BattleScene* b = battle(2, 2);
+    defeat(*b, {200, 600}); // its experience lands in 108 frames
+    frames(60);
+    EnemyNode* fever = feverEnemy(*b);
+    ASSERT_NE(fever, nullptr);
+    place(*fever, {320, 400});
+    tapEnemy(*fever);
+    ASSERT_EQ(b->feverTimer, 0) << "the opening banner drops";
+    framesUntil([&] { return b->isLevelUp; }, kFeverOpeningFrames);
+    ASSERT_TRUE(b->isLevelUp) << "the level-up came during the opening";
+    frames(kFeverOpeningFrames + kBannerFrames);
+    auto banner = b->feverNowImage.lock();
+    EXPECT_TRUE(!banner || !banner->isVisible() || banner->getOpacity() == 0) << "no FEVER TIME! behind it";
+    EXPECT_FALSE(b->feverGauge.lock()) << "no full gauge behind it";
+    EXPECT_EQ(b->feverTimer, 0) << "fever time never started";
+    EXPECT_EQ(b->stageClearImage.lock()->getOpacity(), 255);
+    EXPECT_TRUE(b->goStoryOnTap);
+}
+
+TEST_F(BattleOutcomeTest, ALevelUpUnderTheFeverClosingBannerHidesIt) {
+    player().exp = 0;
+    BattleScene* b = battle(2, 2);
+    openFever(*b);
+    defeat(*b, {200, 600});
+    frames(kDefeatFrames); // its experience in flight
+    clearFieldBut(*b, 0);
+    player().enemyBornMaxCount = 0; // no room for spawns
+    b->feverTimer = 895;
+    framesUntil([&] { return b->feverTimer == -1; }, 10);
+    ASSERT_EQ(b->feverTimer, -1) << "fever time has ended";
+    ASSERT_FALSE(b->isLevelUp);
+    framesUntil([&] { return b->isLevelUp; }, kFlightFrames);
+    ASSERT_TRUE(b->isLevelUp);
+    frames(kFeverClosingFrames);
+    EXPECT_FALSE(b->feverFinImage.lock()->isVisible()) << "FEVER 结束 does not cover 升级啦!";
+    EXPECT_EQ(b->stageClearImage.lock()->getOpacity(), 255);
+    EXPECT_FALSE(b->isSerif) << "no closing speech over the level-up";
+    EXPECT_TRUE(b->goStoryOnTap);
+}
+
 } // namespace
