@@ -383,7 +383,8 @@ void BattleScene::eventFromView(const std::string& name, eng::Node* object) {
                                [idx](const eng::Ptr<EnemyNode>& e) { return e->getEnemyIndex() == idx; });
         if (it != enemies.end()) enemies.erase(it);
     } else if (name == events::TUTORIAL_CLOSED) {
-        isTutorial = false;
+        // Two may be open at once (the battle's and the first fever's): the field waits for both.
+        isTutorial = Tutorial::of(this) != nullptr;
         if (isFeverRefill) SoundManager::playSE("se_sun");
     }
 }

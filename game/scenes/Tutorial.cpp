@@ -46,7 +46,13 @@ Tutorial* Tutorial::showTutorial(Base* screen, int tutorialId, int pageCount, co
 }
 
 Tutorial* Tutorial::of(const Base* screen) {
-    return screen ? dynamic_cast<Tutorial*>(screen->getChildByTag(TUTORIAL_TAG)) : nullptr;
+    if (!screen) return nullptr;
+    // Of two open at once, the one added last is drawn on top.
+    Tutorial* top = nullptr;
+    for (const auto& child : screen->getChildren())
+        if (child->getTag() == TUTORIAL_TAG)
+            if (auto* t = dynamic_cast<Tutorial*>(child.get())) top = t;
+    return top;
 }
 
 std::string Tutorial::pagePicture(int tutorialId, int page) {
@@ -206,9 +212,10 @@ void Tutorial::menu1Callback(eng::Node* /*sender*/) {
     if (!getParent()) return; // already closed
     eng::log::info("Tutorial::menu1Callback");
     SoundManager::playSE("se_btn_negative");
-    auto keep = self();       // the screen's handler may do anything, removing us included
-    if (!closeEvent.empty() && screen) screen->eventFromView(closeEvent, nullptr);
+    auto keep = self();       // the screen's handler may do anything
+    // Gone before the screen hears of it: the screen sees whether another tutorial is still open.
     removeFromParent();
+    if (!closeEvent.empty() && screen) screen->eventFromView(closeEvent, nullptr);
     storeCompletion();
 }
 

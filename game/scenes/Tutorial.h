@@ -36,7 +36,7 @@ public:
     // none) goes to the screen's eventFromView when the book closes. Returns the tutorial, owned
     // by the screen.
     static Tutorial* showTutorial(Base* screen, int tutorialId, int pageCount, const std::string& closeEvent);
-    // The tutorial on a screen, or null.
+    // The tutorial on top of a screen, or null.
     static Tutorial* of(const Base* screen);
     // The picture of page `page` (from 1) of a tutorial.
     static std::string pagePicture(int tutorialId, int page);

@@ -170,8 +170,17 @@ TEST_F(BattleSceneTest, TheFirstBattlesOpenTheirTutorialsAndFreezeTheField) {
         for (std::size_t i = 0; i < at.size(); ++i)
             EXPECT_EQ(battle->enemies[i]->getPosition(), at[i]);
 
-        battle->eventFromView(events::TUTORIAL_CLOSED, nullptr);
+        // Two open together: the top one is named, and the field waits for the last one.
+        for (auto id = c.opened.rbegin(); id != c.opened.rend(); ++id) {
+            EXPECT_TRUE(battle->isTutorial);
+            EXPECT_EQ(dumpOf(*battle)["tutorial"]["id"], *id);
+            closeTopTutorial(*battle);
+            frames(30);
+            for (std::size_t i = 0; i < at.size() && battle->isTutorial; ++i)
+                EXPECT_EQ(battle->enemies[i]->getPosition(), at[i]) << "still frozen";
+        }
         EXPECT_FALSE(battle->isTutorial);
+        EXPECT_EQ(Tutorial::of(battle), nullptr);
         frames(30);
         int moved = 0;
         for (std::size_t i = 0; i < at.size(); ++i)

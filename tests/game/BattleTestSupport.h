@@ -8,6 +8,7 @@
 #include "engine/particles.h"
 #include "nodes/EnemyNode.h"
 #include "scenes/BattleScene.h"
+#include "scenes/Tutorial.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -91,6 +92,16 @@ protected:
             director().queueInput(up);
         }
         frames(1);
+    }
+    // Turns the top tutorial to its last page and taps its close button.
+    void closeTopTutorial(BattleScene& battle) {
+        Tutorial* t = Tutorial::of(&battle);
+        ASSERT_NE(t, nullptr);
+        t->pageView->scrollToPage(t->pageCount - 1);
+        frames(30);
+        ASSERT_TRUE(t->isCloseEnabled());
+        const eng::Rect box = t->closeButton->getChildByTag(0)->worldBoundingBox();
+        tap({box.midX(), box.midY()});
     }
     // A tap right on an enemy (its hit centre).
     void tapEnemy(const EnemyNode& enemy) { tap(enemy.getPosition() + eng::Vec2{0, BattleScene::HIT_LIFT}); }
