@@ -36,6 +36,7 @@ constexpr float kLineHeight = 44;
 constexpr eng::Vec2 kNamePosition{10, 480};
 constexpr float kNameWidth = 300;
 constexpr eng::Vec2 kNextMarkPosition{550, 140};
+constexpr eng::Vec2 kContinueHintPosition{320, 140};
 constexpr eng::Vec2 kSkipPosition{20, 1100};
 
 constexpr float kPictureFadeInSeconds = 1.0f;
@@ -164,6 +165,16 @@ void StoryScene::setUpUi() {
     mark->runAction(eng::act::repeatForever(eng::act::blink(kBlinkSeconds, 1)));
     nextMark = mark.get();
     addChild(mark, NEXT_MARK_Z);
+
+    auto hint = Utility::getSystemLbl(24);
+    hint->setString(CONTINUE_HINT);
+    hint->setTextColor({255, 255, 255, 255});
+    hint->setIgnoreAnchorPointForPosition(false);
+    hint->setAnchorPoint({0.5f, 0});
+    hint->setPosition(kContinueHintPosition);
+    hint->setOpacity(0);
+    continueHint = hint.get();
+    addChild(hint, NEXT_MARK_Z);
 
     auto plate = eng::Label::createWithTTF("", kNameFont, 24, {kNameWidth, 0}, eng::HAlign::Center, eng::VAlign::Top);
     plate->setTextColor({0, 0, 0, 255});
@@ -371,6 +382,7 @@ void StoryScene::update(float /*dt*/) {
     default:
         break;
     }
+    refreshNextMark();
 }
 
 void StoryScene::updateReading() {
@@ -401,11 +413,27 @@ void StoryScene::continueChapter() {
     setUpComment();
 }
 
+bool StoryScene::takesTaps() const {
+    if (fadeLayer->getOpacity() != 0 || isContinuing) return false;
+    if (storyState == STATE_NAMING || isNarrating || isChanging) return false;
+    return storyState == STATE_TYPING || storyState == STATE_READING;
+}
+
+void StoryScene::refreshNextMark() {
+    // The ▼ shows whenever a tap moves the story on (after a narration row or a change effect
+    // too, where nothing else is on the screen), and never while taps are ignored.
+    const bool cue = takesTaps() && !isPopup && !SceneManager::isChangePending();
+    nextMark->setOpacity(cue ? 255 : 0);
+    // With no speech box up (a narration row or a change effect before), a line says it too.
+    bool boxShown = false;
+    for (const eng::Sprite* b : {narratorBox, heroBox, heroineBox}) boxShown |= b->getOpacity() != 0;
+    continueHint->setOpacity(cue && !boxShown ? 255 : 0);
+}
+
 bool StoryScene::touchBegan(const eng::Touch& /*touch*/) {
     eng::log::info("touch1");
-    if (fadeLayer->getOpacity() != 0 || isContinuing) return false;
+    if (!takesTaps()) return false;
     eng::log::info("touch2");
-    if (storyState == STATE_NAMING || isNarrating || isChanging) return false;
     if (storyState == STATE_TYPING) {
         if (eng::Label* line = lineLabel()) {
             for (int i = 0; i < line->getStringLength(); ++i)

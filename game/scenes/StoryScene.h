@@ -120,6 +120,8 @@ public:
     eng::Sprite* heroineBox = nullptr;
     eng::Label* nameLabel = nullptr;
     eng::Label* nextMark = nullptr;
+    eng::Label* continueHint = nullptr; // "点击继续", where no speech box frames the ▼
+    static constexpr const char* CONTINUE_HINT = "点击继续";
     bool isNarrating = false;
     int narrationFrames = 0;    // frames since the narration row began (0: not counting)
     bool isChanging = false;
@@ -144,6 +146,10 @@ private:
     void showChange();
     // Taps: completes a typing line, or goes on to the next row.
     bool touchBegan(const eng::Touch& touch);
+    // Whether a tap now completes the line or moves to the next row.
+    bool takesTaps() const;
+    // The ▼ follows takesTaps (hidden under a popup and once the screen is being left).
+    void refreshNextMark();
     // The next row, or the end-of-story step after the last one.
     void nextRow();
     void updateReading();

@@ -102,6 +102,31 @@ TEST_F(StoryTest, NarrationHoldsTheBlackScreenThenFadesAway) {
     EXPECT_EQ(s->rowIndex, 2);
 }
 
+TEST_F(StoryTest, TheNextMarkShowsOnceTapsAreTakenAgainAndNeverWhileIgnored) {
+    for (const Row& held : {Row{0, -1, 0, 0, 0, "那一天"}, Row{0, 1, 22, 0, 0, "__CHANGE__"}}) {
+        SCOPED_TRACE(held.text);
+        useStory({{0, 1, 0, 0, 1, "说话"}, held, {0, 1, 0, 0, 0, "之后"}});
+        StoryScene* s = openAtFirstRow(0);
+        frames(1);
+        EXPECT_EQ(s->nextMark->getOpacity(), 255) << "a line takes taps";
+        EXPECT_EQ(s->continueHint->getOpacity(), 0) << "its box frames the mark";
+        nextRow(s);
+        int held_frames = 0;
+        for (; held_frames < 600 && (s->isNarrating || s->isChanging || s->fadeLayer->getOpacity() != 0); ++held_frames) {
+            EXPECT_EQ(s->nextMark->getOpacity(), 0) << "frame " << held_frames << ": taps are ignored";
+            EXPECT_EQ(s->continueHint->getOpacity(), 0);
+            frames(1);
+        }
+        ASSERT_GT(held_frames, 100);
+        frames(1);
+        EXPECT_EQ(s->nextMark->getOpacity(), 255) << "nothing else on the screen says a tap goes on";
+        EXPECT_EQ(s->continueHint->getOpacity(), s->narratorBox->getOpacity() == 0 ? 255 : 0);
+        EXPECT_EQ(s->continueHint->getString(), "点击继续");
+        tapStory();
+        EXPECT_EQ(s->rowIndex, 2);
+    }
+}
+
 TEST_F(StoryTest, TwoNarrationRowsInARowEachHoldTheScreen) {
     useStory({{0, -1, 0, 0, 0, "一"}, {0, -1, 0, 0, 0, "二"}, {0, 1, 0, 0, 0, "三"}});
     StoryScene* s = openAtFirstRow(0);
