@@ -24,10 +24,6 @@ eng::Weak<eng::Scene>& requested() {
     return scene;
 }
 
-bool isIos(int platform) {
-    return platform == 4 || platform == 5;
-}
-
 } // namespace
 
 eng::Ptr<eng::Scene> SceneManager::createScene(int sceneId) {
@@ -87,11 +83,10 @@ void SceneManager::showBanner() {
 }
 
 void SceneManager::initFullBanner() {
-    const int platform = Utility::getPlatForm();
-    if (platform == 3) {
+    if (Utility::isAndroid()) {
         prepareInterstitial(AD_INTERSTITIAL_ANDROID_KEY, AD_INTERSTITIAL_ANDROID_SPOT);
         eng::log::info("Android:initFullBanner");
-    } else if (isIos(platform)) {
+    } else if (Utility::isIos()) {
         prepareInterstitial(AD_INTERSTITIAL_IOS_KEY, AD_INTERSTITIAL_IOS_SPOT);
         eng::log::info("iOS:initFullBanner");
     }
@@ -100,7 +95,7 @@ void SceneManager::initFullBanner() {
 void SceneManager::showFullBanner() {
     eng::log::info("showInterstitial");
     // The interstitial prepared last: the iOS one on iPhone and iPad, else the Android one.
-    const bool ios = isIos(Utility::getPlatForm());
+    const bool ios = Utility::isIos();
     eng::engine().ads().showInterstitial(
         setting(ios ? AD_INTERSTITIAL_IOS_KEY : AD_INTERSTITIAL_ANDROID_KEY),
         setting(ios ? AD_INTERSTITIAL_IOS_SPOT : AD_INTERSTITIAL_ANDROID_SPOT));

@@ -154,3 +154,12 @@ int Utility::getTimeZone() {
 int Utility::getPlatForm() {
     return static_cast<int>(eng::engine().targetPlatform());
 }
+
+bool Utility::isAndroid() {
+    return eng::engine().targetPlatform() == eng::TargetPlatform::Android;
+}
+
+bool Utility::isIos() {
+    const eng::TargetPlatform p = eng::engine().targetPlatform();
+    return p == eng::TargetPlatform::IPhone || p == eng::TargetPlatform::IPad;
+}

@@ -55,4 +55,7 @@ public:
     static int timeZoneOfHour(int hour);
     // The engine's target platform code: 3 Android, 4 iPhone, 5 iPad, 1 desktop.
     static int getPlatForm();
+    // The same platform by name, for comparisons: Android, or iPhone and iPad alike.
+    static bool isAndroid();
+    static bool isIos();
 };

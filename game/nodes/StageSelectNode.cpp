@@ -24,7 +24,6 @@ constexpr int kTitleZ = 6;
 constexpr int kButtonZ = 9;
 constexpr int kNaviZ = 10;
 constexpr int kHeavenStoryId = 11;
-constexpr int kAndroid = 3;
 constexpr int kProgressSize = 30;
 constexpr int kTitleMaxSize = 56;
 constexpr int kTitleMinSize = 20;
@@ -192,7 +191,7 @@ void StageSelectNode::startTapped() {
         popup->buttonCount = 1;
         popup->message = fmt::format("可恶!!体力不够了!!\n\n点击{}回复体力吧！", pd.charaBName);
         popup->positiveLabel = "关闭";
-    } else if (Utility::getPlatForm() == kAndroid && pd.storyId == kReviewStoryId && pd.exp == 0 &&
+    } else if (Utility::isAndroid() && pd.storyId == kReviewStoryId && pd.exp == 0 &&
                !AppData::getBool(SAVED_KEY_REVIEWD)) {
         popup->title = "★★只有现在★★";
         popup->message = "道具出现数提升活动\n\n评价之后能够让\n道具的最大\n出现数量+10！★";

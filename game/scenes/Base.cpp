@@ -253,12 +253,11 @@ void Base::showReviewPopup(float /*delay*/) {
 }
 
 void Base::grantReviewBonus() {
-    const int platform = Utility::getPlatForm();
     eng::Engine& engine = eng::engine();
-    if (platform == 4 || platform == 5) {
+    if (Utility::isIos()) {
         eng::log::info("os = {}", "ios");
         engine.urls().openUrl(engine.settings().get(STORE_PAGE_IOS_SETTING));
-    } else if (platform == 3) {
+    } else if (Utility::isAndroid()) {
         eng::log::info("os = {}", "android");
         engine.urls().openUrl(engine.settings().get(STORE_PAGE_ANDROID_SETTING));
     }

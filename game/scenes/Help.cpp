@@ -22,10 +22,6 @@ constexpr eng::Color3B kDisabledGrey{166, 166, 166};
 constexpr float kTopicPadding = 30;
 constexpr float kSoundPadding = 10;
 
-bool isAndroid() {
-    return Utility::getPlatForm() == 3;
-}
-
 // The caption of a topic item, centred on it.
 void addCaption(eng::MenuItemImage& item, const std::string& text) {
     auto caption = Utility::getCommonLbl(40);
@@ -105,7 +101,7 @@ void Help::addTopicMenu() {
         {"体力回复", &Help::menu4Callback, !AppData::isTutorialFinished(5) && player->charaId <= 3},
         {"支援开发者", &Help::menu5Callback, !AppData::getBool(SAVED_KEY_REVIEWD) && player->charaId <= 3},
     };
-    const bool android = isAndroid();
+    const bool android = Utility::isAndroid();
     const std::size_t shown = android ? 5 : 4; // the review offer is for Android only
 
     auto menu = eng::Menu::create();
@@ -138,7 +134,7 @@ void Help::addSoundMenu() {
     seItem_ = se.get();
     auto menu = eng::Menu::create({bgm, se});
     menu->alignItemsHorizontallyWithPadding(kSoundPadding);
-    menu->setPosition(visibleSize.width / 2, isAndroid() ? 290 : 330);
+    menu->setPosition(visibleSize.width / 2, Utility::isAndroid() ? 290 : 330);
     addChild(menu, kMenuZ, MENU_TAG);
 }
 

@@ -440,9 +440,8 @@ void MainScene::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
     switch (type) {
     case eng::ui::TouchPhase::Began: {
         eng::log::info("TouchEventType::BEGAN tag:{}", sender ? sender->getTag() : -1);
-        const int platform = Utility::getPlatForm();
         eng::Engine& engine = eng::engine();
-        const char* setting = platform == 4 || platform == 5 ? "urls.recommend_ios" : "urls.recommend";
+        const char* setting = Utility::isIos() ? "urls.recommend_ios" : "urls.recommend";
         engine.urls().openUrl(engine.settings().get(setting));
         break;
     }

@@ -229,9 +229,7 @@ void Tutorial::storeCompletion() {
 }
 
 void Tutorial::grantCompletionReward() {
-    const int platform = Utility::getPlatForm();
-    const bool ios = platform == 4 || platform == 5;
-    if (!ios || tutorialId != kRewardTutorial) return;
+    if (!Utility::isIos() || tutorialId != kRewardTutorial) return;
     auto p = PopupParams::create();
     p->message = "教程完成奖励\n\n道具最大出现数量+10♪";
     p->positiveLabel = "OK";

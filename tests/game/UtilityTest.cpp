@@ -102,13 +102,20 @@ TEST_F(UtilityTest, TimeZoneFollowsTheLocalTime) {
 }
 
 TEST_F(UtilityTest, PlatformCode) {
-    const std::pair<eng::TargetPlatform, int> cases[] = {{eng::TargetPlatform::Android, 3},
-                                                         {eng::TargetPlatform::IPhone, 4},
-                                                         {eng::TargetPlatform::IPad, 5},
-                                                         {eng::TargetPlatform::Desktop, 1}};
-    for (auto [p, code] : cases) {
-        engine().setTargetPlatform(p);
-        EXPECT_EQ(Utility::getPlatForm(), code);
+    struct Case {
+        eng::TargetPlatform platform;
+        int code;
+        bool android, ios;
+    };
+    const Case cases[] = {{eng::TargetPlatform::Android, 3, true, false},
+                          {eng::TargetPlatform::IPhone, 4, false, true},
+                          {eng::TargetPlatform::IPad, 5, false, true},
+                          {eng::TargetPlatform::Desktop, 1, false, false}};
+    for (const auto& c : cases) {
+        engine().setTargetPlatform(c.platform);
+        EXPECT_EQ(Utility::getPlatForm(), c.code);
+        EXPECT_EQ(Utility::isAndroid(), c.android) << c.code;
+        EXPECT_EQ(Utility::isIos(), c.ios) << c.code;
     }
 }
 
