@@ -1,5 +1,6 @@
 #include "app/AppMain.h"
 
+#include "app/HostCommands.h"
 #include "app/Top.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
@@ -129,7 +130,7 @@ void AppMain::applicationWillEnterForeground() {
 
 void AppMain::checkLocalNotifications() {
     eng::HostBridge& host = eng::engine().host();
-    host.nativeLaunch({CANCEL_NOTIFICATIONS, "", "", "", 0, 0, 0});
+    host.nativeLaunch({hostcommands::CANCEL_NOTIFICATIONS, "", "", "", 0, 0, 0});
 
     const PlayerData* p = PlayerData::getInstance();
     // Whole seconds, kept below the int range's end so that now + 4 still fits.
@@ -146,6 +147,6 @@ void AppMain::checkLocalNotifications() {
             continue;
         }
         const std::string& text = CSVLoader::cell(comment, 4);
-        host.nativeLaunch({SCHEDULE_NOTIFICATION, text, text, "", r.delaySeconds, now + k, 0});
+        host.nativeLaunch({hostcommands::SCHEDULE_NOTIFICATION, text, text, "", r.delaySeconds, now + k, 0});
     }
 }

@@ -24,7 +24,4 @@ public:
     static void giveWhatIsOwed();
     // True when a chapter was unlocked and not read to its end: the story screen opens on it.
     static bool owesChapter();
-
-    static constexpr const char* CANCEL_NOTIFICATIONS = "cancelLocalNotification";
-    static constexpr const char* SCHEDULE_NOTIFICATION = "onLocalNotification";
 };

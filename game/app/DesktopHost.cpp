@@ -1,5 +1,6 @@
 #include "app/DesktopHost.h"
 
+#include "app/HostCommands.h"
 #include "engine/log.h"
 
 #include <nlohmann/json.hpp>
@@ -65,9 +66,9 @@ DesktopHost::DesktopHost(std::string folder, std::function<double()> now, std::u
       reminders_(readReminders(folder_, true)) {}
 
 void DesktopHost::nativeLaunch(const eng::HostCall& call) {
-    if (call.command == CANCEL_COMMAND) {
+    if (call.command == hostcommands::CANCEL_NOTIFICATIONS) {
         cancelAll();
-    } else if (call.command == SCHEDULE_COMMAND) {
+    } else if (call.command == hostcommands::SCHEDULE_NOTIFICATION) {
         add(call);
     } else {
         eng::log::warn("desktop host: unknown command \"{}\" ignored", call.command);

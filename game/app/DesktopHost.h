@@ -23,8 +23,6 @@ struct Reminder {
 class DesktopHost : public eng::HostBridge {
 public:
     static constexpr const char* FILE_NAME = "reminders.json";
-    static constexpr const char* CANCEL_COMMAND = "cancelLocalNotification";
-    static constexpr const char* SCHEDULE_COMMAND = "onLocalNotification";
 
     // `scheduler` may be null: reminders are then kept and logged only.
     DesktopHost(std::string folder, std::function<double()> now, std::unique_ptr<ReminderScheduler> scheduler);

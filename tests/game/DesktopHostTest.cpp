@@ -36,9 +36,9 @@ private:
 
 constexpr double kNow = 1767225600.0;
 
-eng::HostCall cancelCall() { return {DesktopHost::CANCEL_COMMAND, "", "", "", 0, 0, 0}; }
+eng::HostCall cancelCall() { return {"cancelLocalNotification", "", "", "", 0, 0, 0}; }
 eng::HostCall scheduleCall(const std::string& text, int delay, int number) {
-    return {DesktopHost::SCHEDULE_COMMAND, text, text, "", delay, number, 0};
+    return {"onLocalNotification", text, text, "", delay, number, 0};
 }
 
 nlohmann::json fileOf(const TempDir& dir) {
