@@ -239,7 +239,7 @@ void Director::draw() {
     if (shown) shown->visit(*r, DrawState{});
     const float overlay = transitionOverlay();
     if (overlay > 0) {
-        const auto alpha = static_cast<uint8_t>(std::clamp(overlay, 0.0f, 1.0f) * 255.0f + 0.5f);
+        const auto alpha = unitToByte(overlay);
         drawQuad(*r, nullptr, Affine::identity(), {0, 0, design_.width, design_.height}, {0, 0}, {1, 1},
                  Color4B(m.fadeColor, alpha));
     }

@@ -19,10 +19,6 @@ uint64_t nextArrival() {
     return engine().nextArrival();
 }
 
-uint8_t mulByte(uint8_t a, uint8_t b) {
-    return static_cast<uint8_t>((a * b + 127) / 255);
-}
-
 } // namespace
 
 Node::Node() = default;
@@ -276,7 +272,7 @@ void Node::setColor(Color3B c) {
 Color3B Node::getDisplayedColor() const {
     if (!parent_ || !parent_->cascadeColor_) return color_;
     const Color3B p = parent_->getDisplayedColor();
-    return {mulByte(color_.r, p.r), mulByte(color_.g, p.g), mulByte(color_.b, p.b)};
+    return mulColor(color_, p);
 }
 
 // --- life ---
@@ -398,8 +394,7 @@ DrawState Node::drawStateFrom(const DrawState& parent) const {
     const float own = static_cast<float>(opacity_) / 255.0f;
     s.opacity = parent_ && parent_->cascadeOpacity_ ? own * parent.opacity : own;
     if (parent_ && parent_->cascadeColor_)
-        s.color = {mulByte(color_.r, parent.color.r), mulByte(color_.g, parent.color.g),
-                   mulByte(color_.b, parent.color.b)};
+        s.color = mulColor(color_, parent.color);
     else
         s.color = color_;
     return s;

@@ -50,7 +50,7 @@ bool LayerColor::initWith(Color4B c, float w, float h) {
 
 void LayerColor::draw(Renderer& r, const DrawState& s) {
     const Size& size = getContentSize();
-    const auto alpha = static_cast<uint8_t>(s.opacity * 255.0f + 0.5f);
+    const auto alpha = unitToByte(s.opacity);
     if (alpha == 0 || size.width <= 0 || size.height <= 0) return;
     drawQuad(r, nullptr, s.transform, {0, 0, size.width, size.height}, {0, 0}, {1, 1},
              Color4B(s.color, alpha));

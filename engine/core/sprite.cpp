@@ -49,7 +49,7 @@ void Sprite::setTextureRect(const Rect& r) {
 void Sprite::draw(Renderer& r, const DrawState& s) {
     if (!texture_) return;
     const Size& size = getContentSize();
-    const auto alpha = static_cast<uint8_t>(s.opacity * 255.0f + 0.5f);
+    const auto alpha = unitToByte(s.opacity);
     if (alpha == 0 || size.width <= 0 || size.height <= 0) return;
     const float tw = static_cast<float>(texture_->width()), th = static_cast<float>(texture_->height());
     if (tw <= 0 || th <= 0) return;

@@ -66,15 +66,6 @@ void TextureCache::trimUnused() {
     }
 }
 
-void TextureCache::purgeUnused() {
-    for (auto it = cache_.begin(); it != cache_.end();) {
-        if (it->second.texture.use_count() == 1)
-            it = cache_.erase(it);
-        else
-            ++it;
-    }
-}
-
 void TextureCache::clear() {
     cache_.clear();
     warned_.clear();

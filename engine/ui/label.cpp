@@ -19,10 +19,6 @@ public:
     void visit(Renderer&, const DrawState&) override {}
 };
 
-uint8_t mulByte(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
-
-Color3B mulColor(Color3B a, Color3B b) { return {mulByte(a.r, b.r), mulByte(a.g, b.g), mulByte(a.b, b.b)}; }
-
 Affine translation(Vec2 p) { return {1, 0, 0, 1, p.x, p.y}; }
 
 } // namespace
@@ -252,7 +248,7 @@ void Label::drawPass(Renderer& r, const DrawState& s, Platform& platform, const 
             m = s.transform * translation(info.cell.origin);
         }
         if (alpha <= 0) continue;
-        const Color4B vc(color, static_cast<uint8_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f));
+        const Color4B vc(color, unitToByte(alpha));
 
         drawQuad(r, g.texture, m, Rect(g.bearingX, info.baseline + g.bearingY, g.width, g.height),
                  {g.uv.minX(), g.uv.minY()}, {g.uv.maxX(), g.uv.maxY()}, vc);

@@ -51,9 +51,7 @@ uint64_t streamSalt(const std::string& name) {
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.0f + 0.5f); }
-
-uint8_t mulColor(float particle, uint8_t tint) { return toByte(clamp01(particle) * static_cast<float>(tint) / 255.0f); }
+uint8_t mulColor(float particle, uint8_t tint) { return unitToByte(clamp01(particle) * static_cast<float>(tint) / 255.0f); }
 
 ParticleDefinition emptyDefinition() {
     ParticleDefinition d;
@@ -218,7 +216,7 @@ void ParticleSystem::draw(Renderer& r, const DrawState& s) {
         const float cs = std::cos(rad), sn = std::sin(rad);
         auto corner = [&](float x, float y) { return place({p.pos.x + x * cs - y * sn, p.pos.y + x * sn + y * cs}); };
         const Color4B c(mulColor(p.color.r, s.color.r), mulColor(p.color.g, s.color.g),
-                        mulColor(p.color.b, s.color.b), toByte(clamp01(p.color.a) * s.opacity));
+                        mulColor(p.color.b, s.color.b), unitToByte(clamp01(p.color.a) * s.opacity));
         const Vertex bl{corner(-half, -half), {0, 1}, c}, br{corner(half, -half), {1, 1}, c};
         const Vertex tl{corner(-half, half), {0, 0}, c}, tr{corner(half, half), {1, 0}, c};
         batch_.insert(batch_.end(), {bl, br, tr, bl, tr, tl});

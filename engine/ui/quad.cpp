@@ -4,13 +4,9 @@
 
 namespace eng::ui {
 
-namespace {
-uint8_t mul(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
-} // namespace
-
 Color4B vertexColor(const DrawState& s, Color4B tint) {
     const float alpha = std::clamp(s.opacity, 0.0f, 1.0f) * static_cast<float>(tint.a);
-    return {mul(s.color.r, tint.r), mul(s.color.g, tint.g), mul(s.color.b, tint.b),
+    return {mulByte(s.color.r, tint.r), mulByte(s.color.g, tint.g), mulByte(s.color.b, tint.b),
             static_cast<uint8_t>(alpha + 0.5f)};
 }
 

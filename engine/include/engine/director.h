@@ -26,8 +26,6 @@ public:
     void setDesignResolution(float w, float h);
     Size getVisibleSize() const { return design_; }
     Vec2 getVisibleOrigin() const { return {0, 0}; }
-    Size getWinSize() const { return design_; }
-    double getAnimationInterval() const { return kFrameSeconds; }
 
     // Scene changes take effect at the start of the next frame; of several requested before it
     // (or during a transition), the last one wins.

@@ -107,8 +107,6 @@ class TextureCache {
 public:
     // Loads through Files and the platform; a missing or bad picture logs one warning and gives null.
     Ptr<Texture> get(const std::string& path);
-    // Drops pictures no longer used by any node.
-    void purgeUnused();
     // Pictures that no node uses any more are kept for their next use up to this many bytes of
     // pixels (4 a pixel); each time a picture is loaded, the least recently asked for beyond it
     // are dropped. Without a bound, every picture the game ever showed would stay in memory.

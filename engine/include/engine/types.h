@@ -1,5 +1,6 @@
 #pragma once
 // Value types shared by the whole engine: vectors, sizes, rectangles, colours, affine transforms.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -68,6 +69,12 @@ struct Color4F {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color4F&) const = default;
 };
+
+// Colour maths, kept once: two channel bytes multiplied (a x b / 255, rounded), per channel for a
+// colour, and a fraction 0 to 1 (clamped) as a byte.
+constexpr uint8_t mulByte(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+constexpr Color3B mulColor(Color3B a, Color3B b) { return {mulByte(a.r, b.r), mulByte(a.g, b.g), mulByte(a.b, b.b)}; }
+inline uint8_t unitToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct Affine {
