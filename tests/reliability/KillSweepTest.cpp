@@ -1,6 +1,6 @@
 // Killed at every moment of the short sequences in which something is earned: a burst's heart on
 // its way, the last enemy's experience on its way to the level-up and the story, tutorial 5 and
-// its reward, the stage start, the end of every chapter and the clear bonus. Each sequence is
+// its reward, tutorial 2, the stage start, the end of every chapter and the clear bonus. Each sequence is
 // played once, frame by frame, on a store that keeps a copy of its values after every
 // transaction it commits: each copy is what a kill at that moment leaves behind. The game is then
 // launched on each copy and must keep, as a player would see it, exactly what the player had
@@ -290,6 +290,35 @@ Sequence touchTutorial() {
     return q;
 }
 
+Sequence storyTutorial() {
+    Sequence q;
+    q.name = "tutorial 2 after the destiny title";
+    q.before = at({}, 2);
+    q.play = [](Scout& s) {
+        s.until([](const json& d) { return settled(d, "MainScene"); }, 400, "home");
+        s.frame({"setkey SAVED_KEY_TUTORIAL2 false"});
+        s.begin();
+        SceneManager::gotoScene(SceneManager::SCENE_MAIN, SceneManager::SCENE_STORY); // home after chapter 2
+        s.until([](const json& d) { return d["screen"]["tutorial"].is_object(); }, 600, "the tutorial");
+        s.frames(30);
+        s.frame({rel::tapAt(540, 500)}); // to its second page
+        s.frames(40);
+        s.frame({rel::tapAt(320, 135)}); // closed
+        const int read = s.now();
+        s.frames(30);
+        EXPECT_TRUE(s.last()["screen"]["tutorial"].is_null());
+        return read;
+    };
+    // Read once it has closed; until then the next launch shows it.
+    q.expected = [](bool read) { return json{{"read", read}, {"shown", !read}}; };
+    q.kept = [](const json& r) {
+        const json& t = r["screen"]["tutorial"];
+        return json{{"read", r["store"].value("SAVED_KEY_TUTORIAL2", false)},
+                    {"shown", t.is_object() && t.value("id", 0) == 2}};
+    };
+    return q;
+}
+
 Sequence stageStart() {
     Sequence q;
     q.name = "the stage start";
@@ -453,7 +482,7 @@ void sweep(const Sequence& q, bool everyFrame, Figures& figures) {
 }
 
 std::vector<Sequence> sequences() {
-    std::vector<Sequence> all = {heart(), lastEnemy(5, false), lastEnemy(3, true), touchTutorial(), stageStart()};
+    std::vector<Sequence> all = {heart(), lastEnemy(5, false), lastEnemy(3, true), touchTutorial(), storyTutorial(), stageStart()};
     for (int chapter = 0; chapter <= 12; ++chapter) all.push_back(chapterEnd(chapter));
     all.push_back(chapterEnd(0, true, 0)); // the first clear: the thank-you popup
     all.push_back(chapterEnd(0, true, 1)); // the second: the clear bonus of +5
