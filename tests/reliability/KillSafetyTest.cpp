@@ -210,10 +210,11 @@ protected:
     }
 
     // The save folder after a kill.
-    void checkAfterKill(int round, const std::string& errors) {
+    void checkAfterKill(const std::string& errors) {
         ++kills_;
         const StoreFileState now = rel::readStoreFile(save_.path());
-        if (round > 0 || now.exists) {
+        // A store, once made, never goes (a kill before the first launch made one leaves none).
+        if (last_.exists || now.exists) {
             ASSERT_TRUE(now.exists) << "the store file is gone";
             ASSERT_EQ(now.error, "");
             ASSERT_EQ(now.integrity, "ok");
@@ -272,7 +273,7 @@ TEST_F(KillSafety, TheBuiltGameKilledAfterARandomDelay) {
         const int status = game.wait();
         ASSERT_TRUE(killed) << "the game stopped by itself with status " << status << ":\n" << game.errors();
         ASSERT_EQ(status, 128 + SIGKILL) << game.errors();
-        checkAfterKill(round, game.errors());
+        checkAfterKill(game.errors());
     }
     report("after a random delay");
 }
@@ -406,7 +407,7 @@ TEST_F(KillSafety, TheGameKilledInTheMiddleOfItsSaves) {
             else
                 learn(dump);
         }
-        checkAfterKill(round, rel::readBytes(run.errors));
+        checkAfterKill(rel::readBytes(run.errors));
     }
     std::cout << "[ kills    ] " << aimed
               << " of them inside a save of progress (a level-up, a chapter's end, a bonus)\n";

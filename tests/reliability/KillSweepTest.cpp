@@ -1,20 +1,23 @@
-// Killed at every moment of the short sequences in which something is earned: a burst's heart on
-// its way, the last enemy's experience on its way to the level-up and the story, tutorial 5 and
-// its reward, tutorial 2, the stage start, the end of every chapter and the clear bonus. Each sequence is
-// played once, frame by frame, on a store that keeps a copy of its values after every
-// transaction it commits: each copy is what a kill at that moment leaves behind. The game is then
-// launched on each copy and must keep, as a player would see it, exactly what the player had
-// earned by that moment: nothing lost, nothing given twice.
+// Killed at every moment of the short sequences in which something is earned: a burst's heart
+// on its way, the last enemy's experience on its way to the level-up and the story, tutorial 5
+// and its reward, tutorial 2, the stage start, the end of every chapter and the clear bonus. Each
+// sequence is played once on a store that keeps a copy of its values after every transaction it
+// commits: each copy is what a kill at that moment leaves behind. The game is then launched on
+// each copy and must keep, as a player would see it, exactly what the player had earned by that
+// moment: nothing lost, nothing given twice.
 //
 // The short form launches once on each distinct copy (a frame that commits nothing leaves what
-// the frame before left); TAPSTORY_SWEEP_EVERY_FRAME=1 (tools/soak/run-sweep) launches on the
-// copy of every frame.
+// the frame before left), passes over the middle rows of a chapter and takes one ordinary
+// chapter for the nine alike; TAPSTORY_SWEEP_EVERY_FRAME=1 (tools/soak/run-sweep) launches on
+// the copy of every frame, reads every chapter in full and ends all thirteen.
 #include "AutoPlayer.h"
 #include "Knobs.h"
 #include "PlayedGame.h"
 #include "StoreFile.h"
 #include "core/SceneManager.h"
+#include "scenes/StoryScene.h"
 #include "data/CSVLoader.h"
+#include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/store.h"
 
@@ -30,6 +33,8 @@ namespace {
 
 using nlohmann::json;
 using Values = std::map<std::string, eng::StoreValue>;
+// The long form: a launch on every frame's copy, and every chapter read in full.
+const bool readsInFull = rel::envNumber("TAPSTORY_SWEEP_EVERY_FRAME", 0) > 0;
 constexpr double kClock = 1767225600.0;
 constexpr int kRelaunchFrames = 60; // the launch's fade into the first screen, and a little more
 
@@ -118,15 +123,30 @@ public:
         dumps.push_back(game_.dump());
         return dumps.back();
     }
-    // Frames until `done` holds (at most `most`); false when it never did.
-    bool until(const std::function<bool(const json&)>& done, int most, const char* what) {
-        for (int i = 0; i < most; ++i)
-            if (done(frame())) return true;
+    // Frames until `done` holds (at most `most`), looked at every `step` frames; false when it
+    // never did.
+    bool until(const std::function<bool(const json&)>& done, int most, const char* what, int step = 1) {
+        for (int i = 0; i < most; i += step)
+            if (done(step == 1 ? frame() : ahead({}, step))) return true;
         ADD_FAILURE() << "never: " << what;
         return false;
     }
+    // `n` frames in which nothing is earned, looked at every few.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
+        for (int i = 0; i < n; i += kCoarse) ahead({}, std::min(kCoarse, n - i));
+    }
+    // `n` frames with `lines` queued before them and one dump after (each of them counts as a
+    // frame with that dump): for stretches in which nothing is earned, where the moment of a kill
+    // within them changes nothing.
+    static constexpr int kCoarse = 4;
+    const json& ahead(std::vector<std::string> lines, int n) {
+        store_.frame = static_cast<int>(dumps.size());
+        lines.push_back("frames " + std::to_string(n));
+        std::string error;
+        if (!game_.play(lines, &error)) ADD_FAILURE() << error;
+        const json d = game_.dump();
+        for (int i = 0; i < n; ++i) dumps.push_back(d);
+        return dumps.back();
     }
     // The frame of the sequence that was just played.
     int now() const { return static_cast<int>(dumps.size()) - 1; }
@@ -230,9 +250,10 @@ Sequence lastEnemy(int chara, bool fever) {
         EXPECT_TRUE(tapEnemy(false));
         s.until([chara](const json& d) { return d["player"]["charaId"] == chara + 1; }, 200, "the level-up");
         const int earned = s.now();
-        s.until([](const json& d) { return d["screen"]["goStoryOnTap"] == true; }, 300, "the banner's end");
+        s.until([](const json& d) { return d["screen"]["goStoryOnTap"] == true; }, 300, "the banner's end",
+                Scout::kCoarse);
         s.frame({rel::tapAt(320, 300)});
-        s.until([](const json& d) { return settled(d, "StoryScene"); }, 400, "the story");
+        s.until([](const json& d) { return settled(d, "StoryScene"); }, 400, "the story", Scout::kCoarse);
         s.frames(150); // into its first rows
         return earned;
     };
@@ -299,7 +320,8 @@ Sequence storyTutorial() {
         s.frame({"setkey SAVED_KEY_TUTORIAL2 false"});
         s.begin();
         SceneManager::gotoScene(SceneManager::SCENE_MAIN, SceneManager::SCENE_STORY); // home after chapter 2
-        s.until([](const json& d) { return d["screen"]["tutorial"].is_object(); }, 600, "the tutorial");
+        s.until([](const json& d) { return d["screen"]["tutorial"].is_object(); }, 600, "the tutorial",
+                Scout::kCoarse);
         s.frames(30);
         s.frame({rel::tapAt(540, 500)}); // to its second page
         s.frames(40);
@@ -338,7 +360,7 @@ Sequence stageStart() {
             if (b.is_string() && b != "取消") yes = b.get<std::string>();
         s.frame({"press " + yes});
         const int spent = s.now();
-        s.until([](const json& d) { return settled(d, "BattleScene"); }, 120, "the battle");
+        s.until([](const json& d) { return settled(d, "BattleScene"); }, 120, "the battle", Scout::kCoarse);
         s.frames(60);
         return spent;
     };
@@ -361,7 +383,7 @@ Sequence chapterEnd(int chapter, bool cleared = false, int clears = 0) {
                   launchedAt);
     if (cleared) q.before.push_back("setkey SAVED_KEY_CLEAR_BONUS_OWED true");
     if (launchedAt == chapter) q.before.push_back("setkey SAVED_KEY_CHAPTER_OWED true"); // the launch opens it
-    q.play = [chapter](Scout& s) {
+    q.play = [chapter, cleared](Scout& s) {
         s.until([](const json& d) { return d["transition"] == false; }, 120, "the launch");
         if (s.last()["scene"] != "StoryScene") {
             s.frame({"set charaId " + std::to_string(chapter), "set storyId " + std::to_string(chapter),
@@ -370,8 +392,25 @@ Sequence chapterEnd(int chapter, bool cleared = false, int clears = 0) {
             s.frame();
         }
         s.begin();
-        for (int i = 0; i < 8000 && !onLastRow(s.last()); ++i)
-            s.frame(s.last()["scene"] == "StoryScene" ? readOn(s.last()) : std::vector<std::string>{});
+        // The middle of a chapter stores nothing but the names: the short form passes over its
+        // rows up to the last two (the opening chapter of a first cycle, with its names, is read
+        // in full).
+        if (!readsInFull && !(chapter == 0 && !cleared)) {
+            s.until([](const json& d) { return d["screen"].value("storyState", 0) != 0; }, 200, "the first row");
+            auto* story = dynamic_cast<StoryScene*>(Base::screenOf(eng::engine().director().getRunningScene()));
+            if (story && story->rows.size() > 2) {
+                story->rowIndex = static_cast<int>(story->rows.size()) - 2;
+                story->setUpComment();
+            }
+        }
+        // Read on a few frames a step: the moment of a kill in the middle changes nothing.
+        for (int i = 0; i < 8000 && !onLastRow(s.last()); ++i) {
+            const json& d = s.last();
+            const std::vector<std::string> next =
+                d["scene"] == "StoryScene" ? readOn(d) : std::vector<std::string>{};
+            const bool nearEnd = d["screen"].value("rowIndex", 0) + 3 >= d["screen"].value("rows", 0);
+            s.ahead(next, nearEnd ? Scout::kCoarse : 2 * Scout::kCoarse);
+        }
         EXPECT_TRUE(onLastRow(s.last())) << "the chapter's last row";
         EXPECT_EQ(s.last()["screen"]["chapter"], chapter);
         // Its middle stores nothing (the names apart): the sweep takes the last second of it.
@@ -379,12 +418,12 @@ Sequence chapterEnd(int chapter, bool cleared = false, int clears = 0) {
         s.frame({rel::tapAt(320, 600)}); // past the last row
         const int read = s.now();
         // On to the next screen (or chapter): a popup to answer, a fade, the 600 frames into 11.
-        for (int i = 0; i < 900; ++i) {
+        for (int i = 0; i < 900; i += Scout::kCoarse) {
             const json& d = s.last();
             if (i > 60 && !d["transition"].get<bool>() && d["popup"].is_null() &&
                 (d["scene"] != "StoryScene" || d["screen"]["chapter"] != chapter))
                 break;
-            s.frame(d["popup"].is_object() && i > 40 ? readOn(d) : std::vector<std::string>{});
+            s.ahead(d["popup"].is_object() && i > 40 ? readOn(d) : std::vector<std::string>{}, Scout::kCoarse);
         }
         s.frames(30);
         return read;
@@ -483,14 +522,16 @@ void sweep(const Sequence& q, bool everyFrame, Figures& figures) {
 
 std::vector<Sequence> sequences() {
     std::vector<Sequence> all = {heart(), lastEnemy(5, false), lastEnemy(3, true), touchTutorial(), storyTutorial(), stageStart()};
-    for (int chapter = 0; chapter <= 12; ++chapter) all.push_back(chapterEnd(chapter));
+    // The short form takes one ordinary chapter (3) for the nine alike; the long one all 13.
+    for (int chapter = 0; chapter <= 12; ++chapter)
+        if (readsInFull || chapter == 0 || chapter == 3 || chapter >= 10) all.push_back(chapterEnd(chapter));
     all.push_back(chapterEnd(0, true, 0)); // the first clear: the thank-you popup
     all.push_back(chapterEnd(0, true, 1)); // the second: the clear bonus of +5
     return all;
 }
 
 TEST(KillSweep, AKillAtAnyMomentOfASequenceKeepsWhatWasEarnedAndGivesNothingTwice) {
-    const bool everyFrame = rel::envNumber("TAPSTORY_SWEEP_EVERY_FRAME", 0) > 0;
+    const bool everyFrame = readsInFull;
     const auto began = std::chrono::steady_clock::now();
     Figures figures;
     for (const Sequence& q : sequences()) {
