@@ -15,6 +15,7 @@
 #include "PlayedGame.h"
 #include "StoreFile.h"
 #include "data/CSVLoader.h"
+#include "engine/label.h"
 #include "engine/store.h"
 
 #include <algorithm>
@@ -66,6 +67,24 @@ struct Known {
         if (dump["popup"].is_object() && dump["popup"]["edit"].is_object())
             names.insert(dump["popup"]["edit"].value("text", ""));
         clock = dump.value("time", clock);
+    }
+    // A name the player types can be confirmed in the same step, before any dump shows it: what
+    // the box would hold (its own text and the typed one, without control characters, at most
+    // eight letters).
+    void learnTyped(const std::string& line, const json& dump) {
+        std::string typed;
+        for (std::string_view command : {"text ", "type "})
+            if (line.starts_with(command)) typed = line.substr(command.size());
+        if (typed.empty()) return;
+        std::string box;
+        if (dump["popup"].is_object() && dump["popup"]["edit"].is_object())
+            box = dump["popup"]["edit"].value("text", "");
+        for (const std::string& text : {typed, box + typed}) {
+            std::u32string letters = eng::utf8ToCodepoints(text);
+            std::erase_if(letters, [](char32_t c) { return c < 0x20 || c == 0x7F; });
+            if (letters.size() > 8) letters.resize(8);
+            names.insert(eng::codepointsToUtf8(letters));
+        }
     }
     void learn(const StoreFileState& s) {
         storyId = s.getInt("SAVED_KEY_STORY_ID");
@@ -264,8 +283,10 @@ TEST_F(KillSafety, TheBuiltGameKilledAfterARandomDelay) {
             const json dump = json::parse(*line);
             learn(dump);
             std::string script;
-            for (const std::string& l : player.nextStep(dump))
+            for (const std::string& l : player.nextStep(dump)) {
+                known_.learnTyped(l, dump);
                 script += l + "\n";
+            }
             if (!game.send(script + "dump\n")) break;
             line = game.readLine(30s);
         }
