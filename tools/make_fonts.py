@@ -4,7 +4,7 @@
 The collections hold one face per region; the game's text is Simplified Chinese, so the face
 whose family name is "Noto Sans CJK SC" is taken out of each collection (never the first face,
 which draws Chinese characters with Japanese glyph shapes). Regular becomes the medium font,
-Bold the heavy and the bold ones.
+Bold the heavy one; the bold one is a link to the heavy one, so that each face is made once.
 
 The dash of Chinese text, "——", is two U+2014 that a Chinese text shaper turns into one line
 (the face's Simplified Chinese form of U+2014 and its two-dash ligature). The game draws text
@@ -19,7 +19,6 @@ Without fontTools (Debian package python3-fonttools) it writes nothing and says 
 then opens the same face inside the collection.
 """
 import os
-import shutil
 import subprocess
 import sys
 
@@ -103,7 +102,13 @@ def main():
     for name, style in FONTS.items():
         target = os.path.join(out_dir, name)
         if style in written:
-            shutil.copyfile(written[style], target)
+            # The same face under a second name: a link beside it, not a second copy.
+            tmp = target + ".tmp"
+            if os.path.lexists(tmp):
+                os.remove(tmp)
+            os.symlink(os.path.basename(written[style]), tmp)
+            os.replace(tmp, target)
+            print(f"make_fonts: {name} -> {os.path.basename(written[style])}")
             continue
         collection = find_collection(style)
         if collection is None:

@@ -3,13 +3,13 @@
 #include "engine/log.h"
 
 void DesktopAds::showBanner(bool visible) {
-    eng::log::info("ads: banner {} key={} spot={}", visible ? "shown" : "hidden", bannerKey_, bannerSpotId_);
+    eng::log::debug("ads: banner {} key={} spot={}", visible ? "shown" : "hidden", bannerKey_, bannerSpotId_);
 }
 
 void DesktopAds::prepareInterstitial(const std::string& key, const std::string& spotId) {
-    eng::log::info("ads: prepare interstitial key={} spot={}", key, spotId);
+    eng::log::debug("ads: prepare interstitial key={} spot={}", key, spotId);
 }
 
 void DesktopAds::showInterstitial(const std::string& key, const std::string& spotId) {
-    eng::log::info("ads: show interstitial key={} spot={}", key, spotId);
+    eng::log::debug("ads: show interstitial key={} spot={}", key, spotId);
 }

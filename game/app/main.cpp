@@ -6,8 +6,10 @@
 #include "runner/Launch.h"
 
 #include "engine/application.h"
+#include "engine/log.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -60,14 +62,16 @@ option or script line (its number is said), 3 press found no such text.)");
     cli.add_option("--save-dir", options.saveDir,
                    "Folder of the saved game and reminders (window default: the XDG data folder; "
                    "headless default: nothing is kept)");
-    cli.add_option("--assets", options.assets, "Asset folder")->capture_default_str()->check(CLI::ExistingDirectory);
+    cli.add_option("--assets", options.assets, "Asset folder (default: the installed game's, or the build's)")
+        ->capture_default_str()
+        ->check(CLI::ExistingDirectory);
     cli.add_option("--platform", platform, "Play as android, iphone, ipad or desktop (overrides the settings files)")
         ->check([](const std::string& v) {
             return eng::parseTargetPlatform(v) ? std::string{} : "must be android, iphone, ipad or desktop";
         });
     auto* seedOpt = cli.add_option("--seed", seed, "Random seed (headless default 1)");
     cli.add_option("--clock", clock, "Start of the headless wall clock, seconds since the epoch")
-        ->capture_default_str()
+        ->default_str(fmt::format("{:.0f}", options.clock))
         ->check([](const std::string& v) {
             char* end = nullptr;
             const double t = std::strtod(v.c_str(), &end);
@@ -79,6 +83,10 @@ option or script line (its number is said), 3 press found no such text.)");
     cli.add_flag("--reminders", reminders, "List the pending reminders of the save folder and exit");
     bool lint = false;
     cli.add_flag("--lint", lint, "Check the assets (tables, pictures, sounds, settings) and exit");
+    bool verbose = false;
+    cli.add_flag("--verbose", verbose,
+                 "Log everything, down to a line per tap (the window logs only warnings and errors, a "
+                 "script also what the game tells)");
     cli.add_flag("--stats", stats, "Print the window's frame times at exit")->excludes(headlessOpt);
     std::string record;
     cli.add_option("--record", record,
@@ -97,10 +105,19 @@ option or script line (its number is said), 3 press found no such text.)");
         return kBadUsage;
     }
 
+    // A player's terminal hears of trouble only; a script's stderr keeps the game's own lines.
+    eng::log::setLevel(verbose ? eng::log::Level::Debug
+                       : headless ? eng::log::Level::Info
+                                  : eng::log::Level::Warn);
     if (!platform.empty()) options.platform = eng::parseTargetPlatform(platform);
     if (seedOpt->count() > 0) options.seed = seed;
     options.clock = clock;
 
+    if (options.assets.empty()) {
+        std::cerr << "tapstory: no assets beside the program (../share/tapstory or assets/); "
+                     "give them with --assets FOLDER\n";
+        return kBadUsage;
+    }
     if (lint) return runLint(options.assets, desktopLintReaders(), std::cout);
     if (reminders) {
         DesktopHost::print(windowSaveFolder(options), static_cast<double>(std::time(nullptr)), std::cout);

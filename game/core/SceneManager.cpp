@@ -85,15 +85,15 @@ void SceneManager::showBanner() {
 void SceneManager::initFullBanner() {
     if (Utility::isAndroid()) {
         prepareInterstitial(AD_INTERSTITIAL_ANDROID_KEY, AD_INTERSTITIAL_ANDROID_SPOT);
-        eng::log::info("Android:initFullBanner");
+        eng::log::debug("Android:initFullBanner");
     } else if (Utility::isIos()) {
         prepareInterstitial(AD_INTERSTITIAL_IOS_KEY, AD_INTERSTITIAL_IOS_SPOT);
-        eng::log::info("iOS:initFullBanner");
+        eng::log::debug("iOS:initFullBanner");
     }
 }
 
 void SceneManager::showFullBanner() {
-    eng::log::info("showInterstitial");
+    eng::log::debug("showInterstitial");
     // The interstitial prepared last: the iOS one on iPhone and iPad, else the Android one.
     const bool ios = Utility::isIos();
     eng::engine().ads().showInterstitial(

@@ -5,6 +5,7 @@
 #include "engine/director.h"
 #include "engine/engine.h"
 #include "engine/label.h"
+#include "engine/settings.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -149,6 +150,15 @@ int Utility::timeZoneOfHour(int h) {
 
 int Utility::getTimeZone() {
     return timeZoneOfHour(eng::engine().clock().localHour());
+}
+
+std::string Utility::storePageUrl() {
+    const char* setting = isIos() ? STORE_PAGE_IOS_SETTING : isAndroid() ? STORE_PAGE_ANDROID_SETTING : nullptr;
+    return setting ? trim(eng::engine().settings().get(setting)) : std::string{};
+}
+
+std::string Utility::recommendUrl() {
+    return trim(eng::engine().settings().get(isIos() ? RECOMMEND_IOS_SETTING : RECOMMEND_SETTING));
 }
 
 int Utility::getPlatForm() {

@@ -58,4 +58,17 @@ public:
     // The same platform by name, for comparisons: Android, or iPhone and iPad alike.
     static bool isAndroid();
     static bool isIos();
+
+    // --- web pages named by the settings ("urls" in settings.ini) ---
+    static constexpr const char* STORE_PAGE_IOS_SETTING = "urls.store_ios";
+    static constexpr const char* STORE_PAGE_ANDROID_SETTING = "urls.store_android";
+    static constexpr const char* RECOMMEND_IOS_SETTING = "urls.recommend_ios";
+    static constexpr const char* RECOMMEND_SETTING = "urls.recommend";
+    // The game's page in the store of the platform played on (iPhone and iPad, or Android); empty
+    // on other platforms and when its address is not set. Where it is empty the review offer is
+    // not made, as on a platform without a store.
+    static std::string storePageUrl();
+    // The page of recommended apps for the platform played on (one address for iPhone and iPad,
+    // one for the others); empty when not set, and then the alpaca that opens it is not shown.
+    static std::string recommendUrl();
 };

@@ -160,7 +160,7 @@ void StageSelectNode::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
         break;
     }
     case eng::ui::TouchPhase::Ended:
-        eng::log::info("TouchEventType::ENDED");
+        eng::log::debug("TouchEventType::ENDED");
         eng::log::info("pd->storyId:{}", PlayerData::getInstance()->storyId);
         if (isCancel) {
             cancel();
@@ -191,8 +191,8 @@ void StageSelectNode::startTapped() {
         popup->buttonCount = 1;
         popup->message = fmt::format("可恶!!体力不够了!!\n\n点击{}回复体力吧！", pd.charaBName);
         popup->positiveLabel = "关闭";
-    } else if (Utility::isAndroid() && pd.storyId == kReviewStoryId && pd.exp == 0 &&
-               !AppData::getBool(SAVED_KEY_REVIEWD)) {
+    } else if (Utility::isAndroid() && !Utility::storePageUrl().empty() && pd.storyId == kReviewStoryId &&
+               pd.exp == 0 && !AppData::getBool(SAVED_KEY_REVIEWD)) {
         popup->title = "★★只有现在★★";
         popup->message = "道具出现数提升活动\n\n评价之后能够让\n道具的最大\n出现数量+10！★";
         popup->positiveLabel = "评价";

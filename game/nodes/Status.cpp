@@ -320,7 +320,7 @@ void Status::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
         SoundManager::playSE("se_btn_positive");
         break;
     case eng::ui::TouchPhase::Ended:
-        eng::log::info("TouchEventType::ENDED");
+        eng::log::debug("TouchEventType::ENDED");
         if (isEnabled_ && owner->isStatusEnabled) {
             owner->isMenuEnabled = false;
             owner->eventFromView(events::SELECT_STAGE, nullptr);

@@ -52,6 +52,19 @@ void applySettings(eng::Engine& engine, const LaunchOptions& options) {
 
 } // namespace
 
+std::string defaultAssetsFolder() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const fs::path dir = program.parent_path();
+    const fs::path candidates[] = {dir / ".." / "share" / appnames::kFolder, dir / "assets", dir / ".." / "assets",
+                                   dir / ".." / ".." / "assets"};
+    for (const fs::path& c : candidates)
+        if (fs::is_regular_file(c / "settings.ini", ec)) return fs::weakly_canonical(c, ec).string();
+    return {};
+}
+
 std::unique_ptr<eng::Settings> loadSettings(eng::Files& files, const LaunchOptions& options) {
     auto settings = std::make_unique<eng::Settings>();
     settings->load(files, options.mode == LaunchOptions::Mode::Window ? eng::defaultConfigFolder(appnames::kFolder) : std::string{});

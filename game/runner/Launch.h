@@ -20,10 +20,15 @@ class Files;
 class Settings;
 }
 
+// Where the game's assets are, found from the running program: ../share/tapstory beside an
+// installed binary, else the folder "assets" beside the program or one or two folders up (the
+// build tree's, for the game and its tests). Empty when none is there.
+std::string defaultAssetsFolder();
+
 struct LaunchOptions {
     enum class Mode { Window, Headless, Offscreen };
     Mode mode = Mode::Headless;
-    std::string assets = TAPSTORY_DEFAULT_ASSETS;
+    std::string assets = defaultAssetsFolder();
     // The save folder. Empty: the XDG data folder for the window; a memory store for scripts.
     std::string saveDir;
     // Overrides the settings files.

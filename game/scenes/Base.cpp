@@ -254,13 +254,11 @@ void Base::showReviewPopup(float /*delay*/) {
 
 void Base::grantReviewBonus() {
     eng::Engine& engine = eng::engine();
-    if (Utility::isIos()) {
+    if (Utility::isIos())
         eng::log::info("os = {}", "ios");
-        engine.urls().openUrl(engine.settings().get(STORE_PAGE_IOS_SETTING));
-    } else if (Utility::isAndroid()) {
+    else if (Utility::isAndroid())
         eng::log::info("os = {}", "android");
-        engine.urls().openUrl(engine.settings().get(STORE_PAGE_ANDROID_SETTING));
-    }
+    if (const std::string page = Utility::storePageUrl(); !page.empty()) engine.urls().openUrl(page);
     if (AppData::getBool(SAVED_KEY_REVIEWD)) {
         eng::log::info("the review bonus was granted before; nothing more is added");
         return;

@@ -122,8 +122,6 @@ public:
     static constexpr float REVIEW_POPUP_DELAY = 0.5f;
     // Rewards set lastItemBornTime this far back, so the item timer counts as long expired.
     static constexpr double ITEM_CLOCK_SET_BACK = 100000;
-    static constexpr const char* STORE_PAGE_IOS_SETTING = "urls.store_ios";
-    static constexpr const char* STORE_PAGE_ANDROID_SETTING = "urls.store_android";
 
     // --- speech dialogue state ---
     eng::Weak<eng::Label> serifLabel;   // the line being shown

@@ -279,7 +279,7 @@ void Gallery::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
         break;
     }
     case eng::ui::TouchPhase::Ended:
-        eng::log::info("TouchEventType::ENDED");
+        eng::log::debug("TouchEventType::ENDED");
         sender->setColor(kWhite);
         break;
     case eng::ui::TouchPhase::Cancelled:

@@ -22,6 +22,12 @@ constexpr eng::Color3B kDisabledGrey{166, 166, 166};
 constexpr float kTopicPadding = 30;
 constexpr float kSoundPadding = 10;
 
+// The review offer is made on Android, and only when the store page's address is set; without
+// it the screen is laid out as on the other platforms.
+bool offersReview() {
+    return Utility::isAndroid() && !Utility::storePageUrl().empty();
+}
+
 // The caption of a topic item, centred on it.
 void addCaption(eng::MenuItemImage& item, const std::string& text) {
     auto caption = Utility::getCommonLbl(40);
@@ -101,8 +107,8 @@ void Help::addTopicMenu() {
         {"体力回复", &Help::menu4Callback, !AppData::isTutorialFinished(5) && player->charaId <= 3},
         {"支援开发者", &Help::menu5Callback, !AppData::getBool(SAVED_KEY_REVIEWD) && player->charaId <= 3},
     };
-    const bool android = Utility::isAndroid();
-    const std::size_t shown = android ? 5 : 4; // the review offer is for Android only
+    const bool android = offersReview();
+    const std::size_t shown = android ? 5 : 4;
 
     auto menu = eng::Menu::create();
     for (std::size_t i = 0; i < shown; ++i) {
@@ -134,7 +140,7 @@ void Help::addSoundMenu() {
     seItem_ = se.get();
     auto menu = eng::Menu::create({bgm, se});
     menu->alignItemsHorizontallyWithPadding(kSoundPadding);
-    menu->setPosition(visibleSize.width / 2, Utility::isAndroid() ? 290 : 330);
+    menu->setPosition(visibleSize.width / 2, offersReview() ? 290 : 330);
     addChild(menu, kMenuZ, MENU_TAG);
 }
 

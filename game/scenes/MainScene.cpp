@@ -161,7 +161,8 @@ void MainScene::setUpUI() {
     statusBar = status.get();
     addChild(status, kStatusZ, STATUS_TAG);
 
-    if (pd.charaId >= 5 && pd.charaId <= 10) {
+    // The alpaca leads to the page of recommended apps: without its address it is not there.
+    if (pd.charaId >= 5 && pd.charaId <= 10 && !Utility::recommendUrl().empty()) {
         auto alpaca = eng::ui::Button::create("Images/img_alpaca.png", "Images/img_alpaca.png");
         alpaca->setScale(kAlpacaScale);
         alpaca->setPosition(kAlpacaAt);
@@ -296,7 +297,7 @@ bool MainScene::touchBegan(const eng::Touch& touch) {
 
     human->touchChara();
     SoundManager::playSE("se_atk5");
-    eng::log::info("touchGage->getPercent():{:f}", touchGage->getPercentage());
+    eng::log::debug("touchGage->getPercent():{:f}", touchGage->getPercentage());
 
     if (touchGage->getPercentage() > 99 && isTouchEnabled) {
         heartBurst();
@@ -439,20 +440,18 @@ void MainScene::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
     if (isTutorial) return;
     switch (type) {
     case eng::ui::TouchPhase::Began: {
-        eng::log::info("TouchEventType::BEGAN tag:{}", sender ? sender->getTag() : -1);
-        eng::Engine& engine = eng::engine();
-        const char* setting = Utility::isIos() ? "urls.recommend_ios" : "urls.recommend";
-        engine.urls().openUrl(engine.settings().get(setting));
+        eng::log::debug("TouchEventType::BEGAN tag:{}", sender ? sender->getTag() : -1);
+        if (const std::string page = Utility::recommendUrl(); !page.empty()) eng::engine().urls().openUrl(page);
         break;
     }
     case eng::ui::TouchPhase::Moved:
-        eng::log::info("TouchEventType::MOVED");
+        eng::log::debug("TouchEventType::MOVED");
         break;
     case eng::ui::TouchPhase::Ended:
-        eng::log::info("TouchEventType::ENDED");
+        eng::log::debug("TouchEventType::ENDED");
         break;
     case eng::ui::TouchPhase::Cancelled:
-        eng::log::info("TouchEventType::CANCELED");
+        eng::log::debug("TouchEventType::CANCELED");
         break;
     }
 }

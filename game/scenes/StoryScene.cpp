@@ -431,9 +431,9 @@ void StoryScene::refreshNextMark() {
 }
 
 bool StoryScene::touchBegan(const eng::Touch& /*touch*/) {
-    eng::log::info("touch1");
+    eng::log::debug("touch1");
     if (!takesTaps()) return false;
-    eng::log::info("touch2");
+    eng::log::debug("touch2");
     if (storyState == STATE_TYPING) {
         if (eng::Label* line = lineLabel()) {
             for (int i = 0; i < line->getStringLength(); ++i)
@@ -455,18 +455,18 @@ void StoryScene::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
     auto* button = dynamic_cast<eng::ui::Button*>(sender);
     switch (type) {
     case eng::ui::TouchPhase::Began:
-        eng::log::info("TouchEventType::BEGAN");
+        eng::log::debug("TouchEventType::BEGAN");
         if (button) button->setColor(kPressedGrey);
         break;
     case eng::ui::TouchPhase::Moved:
-        eng::log::info("TouchEventType::MOVED");
+        eng::log::debug("TouchEventType::MOVED");
         break;
     case eng::ui::TouchPhase::Ended:
         if (button) button->setColor(kWhite);
         skipStory();
         break;
     case eng::ui::TouchPhase::Cancelled:
-        eng::log::info("TouchEventType::CANCELED");
+        eng::log::debug("TouchEventType::CANCELED");
         if (button) button->setColor(kWhite);
         break;
     }

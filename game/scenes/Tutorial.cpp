@@ -199,7 +199,7 @@ void Tutorial::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
     case eng::ui::TouchPhase::Moved:
         break;
     case eng::ui::TouchPhase::Ended:
-        eng::log::info("TouchEventType::ENDED");
+        eng::log::debug("TouchEventType::ENDED");
         button->setColor(eng::Color3B::white());
         break;
     case eng::ui::TouchPhase::Cancelled:

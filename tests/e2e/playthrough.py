@@ -19,6 +19,7 @@ character close to her level-up; a chapter already read is skipped with the skip
 Usage: playthrough.py TAPSTORY [SAVE_DIR]   (exit status 0 when every check passes)
 """
 
+import atexit
 import json
 import math
 import os
@@ -35,6 +36,37 @@ ASSETS = os.path.join(HERE, "..", "..", "assets")
 START_CLOCK = 1767225600.0  # the runner's default: 1 January 2026, 00:00 UTC
 NAMES = {"userName": "小明", "charaAName": "小红", "charaBName": "小蓝"}
 START_TIME = time.time()
+
+# The web pages a publisher fills into settings.ini (the shipped file names none): with them the
+# review offer and the alpaca are there to be played.
+PAGES = {"store_android": "https://example.com/tapstory/store/android",
+         "store_ios": "https://example.com/tapstory/store/ios",
+         "recommend": "https://example.com/tapstory/recommend",
+         "recommend_ios": "https://example.com/tapstory/recommend/ios"}
+
+
+_assets_folder = []
+
+
+def assets_with_pages(binary, save):
+    """The built game's assets with PAGES filled into its settings (one scratch folder a run)."""
+    if _assets_folder:
+        return _assets_folder[0]
+    folder = tempfile.mkdtemp(prefix="tapstory-assets-")
+    _assets_folder.append(folder)
+    atexit.register(shutil.rmtree, folder, True)
+    built = os.path.join(os.path.dirname(os.path.abspath(binary)), "assets")
+    for entry in os.listdir(built):
+        if entry != "settings.ini":
+            os.symlink(os.path.realpath(os.path.join(built, entry)), os.path.join(folder, entry))
+    with open(os.path.join(built, "settings.ini"), encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    with open(os.path.join(folder, "settings.ini"), "w", encoding="utf-8") as f:
+        for line in lines:
+            key = line.split("=")[0].strip()
+            f.write(f"{key} = {PAGES[key]}\n" if key in PAGES else line + "\n")
+    return folder
+
 
 # Places on the screens (design units, origin lower left).
 STAGE_BUTTON = (320, 200)
@@ -110,7 +142,8 @@ class Player:
     def launch(self, after=1.0):
         """Starts the game again, `after` seconds of wall time after the last one stopped."""
         self.now += after
-        self.game = Game(self.binary, self.save, clock=self.now, offscreen=self.offscreen)
+        self.game = Game(self.binary, self.save, clock=self.now, offscreen=self.offscreen,
+                         assets=assets_with_pages(self.binary, self.save))
         self.launches += 1
         self.game.frames(1)
         return self.dump()

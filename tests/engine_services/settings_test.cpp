@@ -77,7 +77,7 @@ TEST(Settings, NumberThatIsNotOneGivesTheFallback) {
     EXPECT_EQ(log.count("a.n"), 1);
 }
 
-TEST(Settings, ShippedFileHasEveryAddressAndAdSetting) {
+TEST(Settings, ShippedFileNamesNoPageAndHasEveryAdSetting) {
     auto files = eng::makeDiskFiles({TAPSTORY_ASSETS}, "/nonexistent");
     auto text = files->readText("settings.ini");
     ASSERT_TRUE(text);
@@ -86,9 +86,11 @@ TEST(Settings, ShippedFileHasEveryAddressAndAdSetting) {
     EXPECT_TRUE(s.mergeIni(*text, "settings.ini"));
     EXPECT_TRUE(log.all().empty());
     EXPECT_EQ(eng::targetPlatformSetting(s), eng::TargetPlatform::Android);
+    // No placeholder pages: each address is left for the one who publishes the game to fill in.
     for (const char* key : {"urls.store_android", "urls.store_ios", "urls.recommend", "urls.recommend_ios"}) {
         SCOPED_TRACE(key);
-        EXPECT_TRUE(eng::isWebAddress(s.get(key)));
+        EXPECT_TRUE(s.values().count(key)) << "documented in the file";
+        EXPECT_EQ(s.get(key, "unset"), "");
     }
     for (const char* ad : {"banner", "interstitial_android", "interstitial_ios"}) {
         SCOPED_TRACE(ad);

@@ -44,12 +44,12 @@ private:
     std::string path_;
 };
 
-// Collects the log lines written while it lives.
+// Collects the log lines written while it lives, from `from` up (Debug: the per-tap lines too).
 class LogCapture {
 public:
-    LogCapture() : previous_(eng::log::level()) {
+    explicit LogCapture(eng::log::Level from = eng::log::Level::Info) : previous_(eng::log::level()) {
         lines().clear();
-        eng::log::setLevel(eng::log::Level::Info);
+        eng::log::setLevel(from);
         eng::log::setSink([](eng::log::Level, std::string_view text) { lines().emplace_back(text); });
     }
     ~LogCapture() {

@@ -225,7 +225,7 @@ TEST_F(GalleryTest, TheArrowsTurnThePageAsTheyArePressedAndHideAtTheEnds) {
     EXPECT_EQ(next(g)->getColor(), eng::Color3B(40, 40, 40));
     EXPECT_TRUE(prev(g)->isVisible());
     EXPECT_EQ(effects(), std::vector<std::string>{"se_btn_positive"});
-    LogCapture log;
+    LogCapture log(eng::log::Level::Debug); // a line a touch is a debug line
     touch(eng::InputEvent::Type::TouchUp, centre(next(g)));
     frames(1);
     EXPECT_EQ(next(g)->getColor(), eng::Color3B::white());

@@ -111,8 +111,11 @@ TEST_F(HelpTest, LayoutOnAndroid) {
 }
 
 TEST_F(HelpTest, WithoutAndroidTheReviewOfferIsMissingAndTheMenusSitHigher) {
-    for (auto p : {eng::TargetPlatform::IPhone, eng::TargetPlatform::IPad, eng::TargetPlatform::Desktop}) {
+    for (auto p : {eng::TargetPlatform::IPhone, eng::TargetPlatform::IPad, eng::TargetPlatform::Desktop,
+                   eng::TargetPlatform::Android}) {
         setPlatform(p);
+        // On Android: without the store page's address, as if it were another platform.
+        if (p == eng::TargetPlatform::Android) engine().settings().set("urls.store_android", "");
         Help* h = openHelp();
         EXPECT_EQ(topic(h, kSupport), nullptr);
         ASSERT_NE(topic(h, kStamina), nullptr);

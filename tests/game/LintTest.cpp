@@ -28,8 +28,9 @@ const std::string kFixtures = std::string(TAPSTORY_TEST_DATA) + "/lint";
 class AssetCopy {
 public:
     AssetCopy() {
-        for (const auto& e : fs::recursive_directory_iterator(kShipped)) {
-            const fs::path to = root() / fs::relative(e.path(), kShipped);
+        // The build's asset folder links the source's folders in, and one font names another.
+        for (const auto& e : fs::recursive_directory_iterator(kShipped, fs::directory_options::follow_directory_symlink)) {
+            const fs::path to = root() / e.path().lexically_relative(kShipped);
             if (e.is_directory()) fs::create_directories(to);
             else fs::create_symlink(fs::canonical(e.path()), to);
         }

@@ -29,6 +29,11 @@ protected:
         pd.charaAName = "小红";
         pd.charaBName = "小蓝";
         pd.lastStaminaChangeTime = now();
+        // The shipped settings name no pages; these tests give the alpaca and the review theirs.
+        engine().settings().set("urls.recommend", "https://example.com/tapstory/recommend");
+        engine().settings().set("urls.recommend_ios", "https://example.com/tapstory/recommend/ios");
+        engine().settings().set("urls.store_android", "https://example.com/tapstory/store/android");
+        engine().settings().set("urls.store_ios", "https://example.com/tapstory/store/ios");
     }
     // The player at story `story` with its character, the tutorials of home done.
     void atStory(int story) {
@@ -561,6 +566,28 @@ TEST_F(MainSceneTest, TheAlpacaIsInSightAndATapReachesIt) {
         tap(button);
         EXPECT_EQ(urls.take().size(), 1u) << "the tap reaches the alpaca";
         EXPECT_EQ(home->human->humanId, chara);
+    }
+}
+
+TEST_F(MainSceneTest, WithoutTheRecommendationPageOfItsPlatformTheAlpacaIsNotThere) {
+    struct Case {
+        eng::TargetPlatform platform;
+        const char* cleared; // the address left empty
+        bool alpaca;
+    };
+    const Case cases[] = {{eng::TargetPlatform::Android, "urls.recommend", false},
+                          {eng::TargetPlatform::Android, "urls.recommend_ios", true},
+                          {eng::TargetPlatform::IPhone, "urls.recommend_ios", false},
+                          {eng::TargetPlatform::Desktop, "urls.recommend", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cleared);
+        fresh();
+        engine().settings().set(c.cleared, "");
+        player().charaId = 6;
+        player().storyId = 6;
+        setPlatform(c.platform);
+        showHome(SceneManager::SCENE_BATTLE);
+        EXPECT_EQ(alpaca() != nullptr, c.alpaca);
     }
 }
 

@@ -226,12 +226,12 @@ TEST(RunnerBinaryTest, ExitStatusSaysWhatWentWrong) {
 }
 
 TEST(RunnerBinaryTest, PlatformOptionOverridesTheSettings) {
-    GameProcess game({"--headless", "--assets", kAssets, "--platform", "ipad"});
+    GameProcess game({"--headless", "--verbose", "--assets", kAssets, "--platform", "ipad"});
     game.send("dump\n");
     game.closeInput();
     game.readAll();
     EXPECT_EQ(game.wait(), 0);
-    // On an iPad the launch prepares the iOS interstitial.
+    // On an iPad the launch prepares the iOS interstitial (a line of the verbose log).
     EXPECT_NE(game.errors().find("iOS:initFullBanner"), std::string::npos) << game.errors();
 }
 
@@ -269,9 +269,12 @@ TEST(RunnerBinaryTest, HelpAndVersion) {
     const std::string text = help.readAll();
     EXPECT_EQ(help.wait(), 0);
     for (const char* option : {"--headless", "--offscreen", "--save-dir", "--assets", "--platform", "--seed",
-                               "--clock", "--script", "--reminders", "--lint", "--stats", "--version"}) {
+                               "--clock", "--script", "--reminders", "--lint", "--stats", "--verbose", "--version"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
+    EXPECT_NE(text.find("=1767225600 "), std::string::npos) << "the clock's default as a whole number\n" << text;
+    EXPECT_EQ(text.find(std::string(TAPSTORY_SOURCE_DIR) + "/assets"), std::string::npos)
+        << "the assets of the build, not of the source tree\n" << text;
     GameProcess version({"--version"});
     EXPECT_EQ(version.readLine().rfind("tapstory ", 0), 0u);
     EXPECT_EQ(version.wait(), 0);

@@ -194,7 +194,7 @@ TEST_F(SceneManagerTest, TheInterstitialIsPreparedForThePlatform) {
     for (const Case& c : cases) {
         engine().setTargetPlatform(c.platform);
         ads().take();
-        LogCapture log;
+        LogCapture log(eng::log::Level::Debug); // ad preparations are debug lines
         SM::initFullBanner();
         const auto calls = ads().take();
         if (!c.key) {
@@ -212,7 +212,7 @@ TEST_F(SceneManagerTest, TheInterstitialIsPreparedForThePlatform) {
 
 TEST_F(SceneManagerTest, ShowFullBannerShowsTheInterstitial) {
     ads().take();
-    LogCapture log;
+    LogCapture log(eng::log::Level::Debug);
     SM::showFullBanner();
     const auto calls = ads().take();
     ASSERT_EQ(calls.size(), 1u);

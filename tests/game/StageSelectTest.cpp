@@ -127,6 +127,7 @@ TEST_F(StageSelectTest, StartOpensThePopupThatFitsThePlayer) {
         int stamina, storyId, exp;
         bool reviewed;
         Expect popup;
+        bool storePage = true; // the Android store page's address is set
     };
     using P = eng::TargetPlatform;
     const Case cases[] = {
@@ -139,10 +140,12 @@ TEST_F(StageSelectTest, StartOpensThePopupThatFitsThePlayer) {
         {"review offer is for Android only (iPad)", P::IPad, 1, 3, 0, false, Expect::Confirm},
         {"experience gathered", P::Android, 1, 3, 1, false, Expect::Confirm},
         {"another story", P::Android, 1, 4, 0, false, Expect::Confirm},
+        {"no store page to rate the game on", P::Android, 1, 3, 0, false, Expect::Confirm, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fresh();
+        engine().settings().set("urls.store_android", c.storePage ? "https://example.com/store/android" : "");
         setPlatform(c.platform);
         player().stamina = c.stamina;
         player().storyId = c.storyId;

@@ -5,6 +5,7 @@
 #include "../engine_services/test_support.h"
 #include "app/AppMain.h"
 #include "app/NativeLauncher.h"
+#include "runner/Launch.h"
 #include "data/CSVLoader.h"
 #include "data/PlayerData.h"
 #include "engine/engine.h"
@@ -343,7 +344,7 @@ TEST_F(BackgroundThroughJavaTest, InTheStoryCancelsThenSchedulesFour) {
 // shipped lines of its character and situation.
 class BackgroundWithShippedLinesTest : public BackgroundThroughJavaTest {
 protected:
-    void SetUp() override { start(TAPSTORY_DEFAULT_ASSETS); }
+    void SetUp() override { start(defaultAssetsFolder()); }
 };
 
 TEST_F(BackgroundWithShippedLinesTest, EveryReminderIsALineOfItsSituation) {

@@ -63,7 +63,7 @@ std::map<std::string, Harm> makeDamagedAssets(const std::string& root,
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             const Harm harm = kHarms[turn % std::size(kHarms)];
-            const fs::path rel = fs::relative(file, shipped);
+            const fs::path rel = file.lexically_relative(shipped); // the build links the folders in
             harmedPaths[rel.generic_string()] = harm;
             fs::create_directories((fs::path(root) / rel).parent_path());
             if (harm != Harm::Missing)
