@@ -29,6 +29,7 @@ const char* const kFixedPictures[][2] = {
     {"Images/btn_common.png", "the popup buttons"},
     {"Images/bg_header.png", "the status bar"},
     {"Images/bg_header_unmei.png", "the destiny band"},
+    {"Images/bg_header_countdown.png", "the countdown tab"},
     {"Images/img_statusbar_battle.png", "the status strip"},
     {"Images/img_gage1.png", "the experience gauge"},
     {"Images/img_heart_blank.png", "the empty stamina heart"},

@@ -25,6 +25,7 @@ constexpr int kNameZ = 4;
 constexpr int kBlankHeartZ = 69;
 constexpr int kHeartZ = 70;
 constexpr int kExtraStaminaZ = 71;
+constexpr int kCountdownTabZ = 100;
 constexpr int kCountdownZ = 101;
 constexpr int kStageBarZ = 102;
 constexpr int kStageButtonZ = 103;
@@ -169,11 +170,18 @@ void Status::setUpHeader() {
         chara->setString(pd.charaAName);
     }
 
+    // The countdown sits on a tab under the heart tray, which shows only with it.
+    auto tab = eng::Sprite::create("Images/bg_header_countdown.png");
+    tab->setAnchorPoint({0, 0});
+    tab->setPosition(COUNTDOWN_TAB.origin);
+    tab->setVisible(false);
+    countdownTab_ = tab.get();
+    addChild(tab, kCountdownTabZ);
+
     auto countdown = Utility::getCommonLbl(kCountdownSize);
     countdown->setTextColor(kCountdownInk);
     countdown->setDimensions(COUNTDOWN_TAB.size.width, 0);
     countdown->setHorizontalAlignment(eng::HAlign::Center);
-    // On its own tab of the header picture, under the heart tray.
     countdown->setPosition(COUNTDOWN_TAB.origin);
     countdown->setString("距离回复 " + Utility::getTimeFormat(180));
     countdown->setVisible(false);
@@ -237,11 +245,10 @@ void Status::saveStaminaIfChanged() {
 void Status::setGaugeTimerLbl() {
     if (!recoveryLabel) return;
     const PlayerData& pd = *PlayerData::getInstance();
-    if (pd.stamina >= pd.staminaMax) {
-        recoveryLabel->setVisible(false);
-        return;
-    }
-    recoveryLabel->setVisible(true);
+    const bool waiting = pd.stamina < pd.staminaMax;
+    recoveryLabel->setVisible(waiting);
+    if (countdownTab_) countdownTab_->setVisible(waiting);
+    if (!waiting) return;
     const double elapsed = wholeSecondsNow() - pd.lastStaminaChangeTime;
     if (elapsed < 0) {
         // The clock is behind the period's start: the wait shown is never more than a period.

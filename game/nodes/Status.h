@@ -80,8 +80,8 @@ public:
     static constexpr int EXP_BAR_TAG = 10;
     // Where heart slot i (from 0) sits.
     static eng::Vec2 heartSlot(int i) { return {422 + HEART_SPACING * static_cast<float>(i), 1022}; }
-    // The countdown's tab of the header picture, under the heart tray (the label's box).
-    static constexpr eng::Rect COUNTDOWN_TAB{432, 951, 176, 44};
+    // The countdown's tab under the heart tray (its picture's box and the label's).
+    static constexpr eng::Rect COUNTDOWN_TAB{432, 948, 176, 44};
     // Where the home screen's flying heart lands: next to the first empty slot.
     static eng::Vec2 flyingHeartTarget(int stamina) {
         return {HEART_SPACING * static_cast<float>(stamina) + 440, 1036};
@@ -112,6 +112,7 @@ private:
     bool isEnabled_ = false;
     DummyPlayerData dummyPlayerData_;
     eng::Label* extraStaminaLabel_ = nullptr;  // "+N" beside the hearts
+    eng::Sprite* countdownTab_ = nullptr;      // the countdown's tab, shown with it
     eng::ui::Button* stageButton_ = nullptr;
     // What this bar saved last, so the per-frame save writes only changes.
     bool savedOnce_ = false;

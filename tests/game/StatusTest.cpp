@@ -111,6 +111,32 @@ TEST_F(StatusTest, CountdownShowsTheTimeLeftInThePeriod) {
     EXPECT_EQ(bar->countdownText(), "") << "hidden while full";
 }
 
+// The countdown has a tab of its own under the heart tray: it shows with the countdown, holds
+// its text whole and stays clear of the hearts; a full stamina leaves no empty tab behind.
+TEST_F(StatusTest, CountdownTabShowsWithTheCountdownAndHoldsIt) {
+    setStamina(3, 0);
+    Status* bar = showBar(SceneManager::SCENE_MAIN);
+    const eng::Sprite* tab = spriteOf(bar, "Images/bg_header_countdown.png");
+    ASSERT_TRUE(tab);
+    EXPECT_FALSE(tab->isVisible());
+    bar->updateStatus();
+    ASSERT_NE(bar->countdownText(), "");
+    EXPECT_TRUE(tab->isVisible());
+    const eng::Rect box = tab->worldBoundingBox();
+    eng::Label* label = bar->recoveryLabel;
+    for (int i = 0; i < label->getStringLength(); ++i) {
+        const eng::Rect letter = label->letterBox(i);
+        EXPECT_TRUE(box.contains(label->convertToWorldSpace({letter.minX(), letter.minY()})) &&
+                    box.contains(label->convertToWorldSpace({letter.maxX(), letter.maxY()})))
+            << "letter " << i;
+    }
+    EXPECT_LE(label->font().size, label->letterBox(0).size.height);
+    for (const eng::Sprite* heart : bar->staminaHearts) EXPECT_FALSE(box.intersects(heart->worldBoundingBox()));
+    player().stamina = 5;
+    bar->setGaugeTimerLbl();
+    EXPECT_FALSE(tab->isVisible()) << "hidden with the countdown";
+}
+
 TEST_F(StatusTest, CountdownRefreshesOnTheFirstCallAndThenEverySixth) {
     setStamina(3, 0);
     Status* bar = showBar(SceneManager::SCENE_MAIN);

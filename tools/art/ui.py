@@ -214,11 +214,8 @@ def story_label(kind):
 
 
 def header():
-    # 640 x 190, anchored top-left at the top of the screen (screen y = 1136 - row)
-    c = Canvas(640, 190)
-    # countdown tab under the heart tray: the game writes "距离回复 m:ss" centred at screen y 973
-    # (row 163), x 432..608; drawn first, so that the tray's rim overlaps its top
-    c.poly(rrect_pts(432, 120, 608, 184, 18), fill=vgrad(120, 184, "#fffaf2", "#ffe6d2"), outline=INK, width=3)
+    # anchored top-left at the top of the screen (screen y = 1136 - row)
+    c = Canvas(640, 150)
     # main strip 0..96 (screen 1040..1136)
     c.poly([(0, 0), (640, 0), (640, 84)] + catmull([(640, 84), (480, 96), (320, 90), (160, 96), (0, 84)], False, 8)[1:],
            fill=vgrad(0, 96, "#ffd9e8", "#ffb3cf"), outline=INK, width=3)
@@ -233,6 +230,14 @@ def header():
     c.poly(rrect_pts(414, 19, 614, 27, 4), fill=alpha(WHITE, 60))
     # heart tray hanging on the right (hearts at screen y 1022 = 114 here)
     c.poly(rrect_pts(396, 86, 628, 142, 26), fill=vgrad(86, 142, "#fff4f8", "#ffd6e6"), outline=INK, width=3)
+    return c
+
+
+def header_countdown():
+    """The countdown's tab, hung under the heart tray at screen x 432..608, y 948..992 while
+    stamina is short; the game writes "距离回复 m:ss" in its middle."""
+    c = Canvas(176, 44)
+    c.poly(rrect_pts(1.5, -12, 174.5, 42.5, 16), fill=vgrad(0, 44, "#fffaf2", "#ffe6d2"), outline=INK, width=3)
     return c
 
 
@@ -548,6 +553,7 @@ def make():
         save_png(story_label(k), "Images/bg_story_label%d.png" % k)
     save_png(header(), "Images/bg_header.png")
     save_png(header_unmei(), "Images/bg_header_unmei.png")
+    save_png(header_countdown(), "Images/bg_header_countdown.png")
     save_png(screen_header("帮助", "lav"), "Images/header_help.png")
     save_png(screen_header("回忆画廊", "sky"), "Images/header_gallery.png")
     save_png(stage_bar(), "Images/bg_stage_select.png")
