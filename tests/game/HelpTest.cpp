@@ -1,7 +1,7 @@
 // The help screen: its layout, the topics and their grey rules, the tutorials it opens, the
 // review offer and its bonus granted once, the sound switches and the close button.
-#include "../support/store_faults.h"
 #include "BaseTestSupport.h"
+#include "CrashAtEveryWrite.h"
 #include "core/SceneManager.h"
 #include "data/AppData.h"
 #include "core/SoundManager.h"
@@ -232,48 +232,25 @@ TEST_F(HelpTest, TheReviewBonusIsGrantedOnce) {
     EXPECT_EQ(p->enemyBornMaxCount, before + 10);
 }
 
-// A process that grants the review bonus and dies at its n-th file write of the store; false
-// when the grant finished first.
-bool crashesDuringReviewBonus(const std::string& saveDir, int n) {
-    pid_t child = fork();
-    if (child == 0) {
-        eng::HeadlessOptions o;
-        o.assets = std::string(TAPSTORY_TEST_DATA) + "/game";
-        o.saveDir = saveDir;
-        auto e = eng::makeHeadlessEngine(o);
-        PlayerData::getInstance();
-        auto screen = eng::make<RecordingScreen>("Help");
-        int writes = 0;
-        eng::setStoreWriteHook([&] {
-            if (++writes == n) _exit(9);
-        });
-        screen->grantReviewBonus();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 9;
-}
-
 TEST_F(HelpTest, ACrashDuringTheReviewBonusLeavesBonusAndFlagTogetherOrNeither) {
     PlayerData::getInstance();
     PlayerData::save();
     const int before = store().getInt(SAVED_KEY_ENEMY_BORN_MAX);
     stop();
-    int crashes = 0;
-    for (int n = 1; n < 64; ++n) {
-        TempDir dir;
-        std::filesystem::copy(saveDir_.path(), dir.path(), std::filesystem::copy_options::recursive);
-        const bool crashed = crashesDuringReviewBonus(dir.path(), n);
-        auto s = eng::openStore(dir.path());
-        const bool flagged = s->getBool(SAVED_KEY_REVIEWD);
-        EXPECT_EQ(s->getInt(SAVED_KEY_ENEMY_BORN_MAX), before + (flagged ? 10 : 0)) << "crash at write " << n;
-        if (!crashed) {
-            EXPECT_TRUE(flagged) << "a grant that finished is on disk";
-            break;
-        }
-        ++crashes;
-    }
+    const int crashes = gametest::crashAtEveryWrite(
+        saveDir_.path(),
+        [] {
+            PlayerData::getInstance();
+            eng::make<RecordingScreen>("Help")->grantReviewBonus();
+        },
+        [&](const std::string& copy, bool crashed, int n) {
+            auto s = eng::openStore(copy);
+            const bool flagged = s->getBool(SAVED_KEY_REVIEWD);
+            EXPECT_EQ(s->getInt(SAVED_KEY_ENEMY_BORN_MAX), before + (flagged ? 10 : 0)) << "crash at write " << n;
+            if (!crashed) {
+                EXPECT_TRUE(flagged) << "a grant that finished is on disk";
+            }
+        });
     EXPECT_GT(crashes, 0) << "the grant writes to the file";
     start();
 }

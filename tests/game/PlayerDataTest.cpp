@@ -1,6 +1,6 @@
 #include "data/PlayerData.h"
 
-#include "../support/store_faults.h"
+#include "CrashAtEveryWrite.h"
 #include "GameTestFixture.h"
 #include "data/AppData.h"
 
@@ -322,52 +322,31 @@ TEST_F(PlayerDataTest, ASaveIsOnDiskWhenItReturns) {
     EXPECT_EQ(other->getDouble(SAVED_KEY_LAST_ITEM_BORN_TIME), 1234.0);
 }
 
-// A process that dies at the n-th file write of a full save; false when the save finished first.
-bool crashesDuringSave(const std::string& saveDir, int n) {
-    pid_t child = fork();
-    if (child == 0) {
-        eng::HeadlessOptions o;
-        o.assets = std::string(TAPSTORY_TEST_DATA) + "/game";
-        o.saveDir = saveDir;
-        auto e = eng::makeHeadlessEngine(o);
-        PlayerData* p = PlayerData::getInstance();
-        for (const auto& f : PlayerData::fields())
-            if (f.type() == SavedType::Int) p->*std::get<int PlayerData::*>(f.member) += 1000;
-        p->userName = "new";
-        int writes = 0;
-        eng::setStoreWriteHook([&] {
-            if (++writes == n) _exit(9);
-        });
-        PlayerData::save();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 9;
-}
-
 TEST_F(PlayerDataTest, ACrashDuringASaveLeavesTheOldSaveOrTheNewOneWhole) {
     PlayerData::getInstance();
     PlayerData::save();
     stop();
-    int crashes = 0;
-    for (int n = 1; n < 64; ++n) {
-        // Every run starts from the same stored state: the first-run save.
-        TempDir dir;
-        std::filesystem::copy(saveDir_.path(), dir.path(), std::filesystem::copy_options::recursive);
-        const bool crashed = crashesDuringSave(dir.path(), n);
-        auto s = eng::openStore(dir.path());
-        const bool isNew = s->getString(SAVED_KEY_USER_NAME) == "new";
-        const int base = isNew ? 1000 : 0;
-        EXPECT_EQ(s->getInt(SAVED_KEY_POWER), 5 + base) << "crash at write " << n;
-        EXPECT_EQ(s->getInt(SAVED_KEY_CLEAR_TIMES), base) << "crash at write " << n;
-        EXPECT_EQ(s->getInt(SAVED_KEY_NEED_EXP_TRAINING), 50 + base) << "crash at write " << n;
-        if (!crashed) {
-            EXPECT_TRUE(isNew) << "a save that finished is on disk";
-            break;
-        }
-        ++crashes;
-    }
+    // Every run starts from the first-run save and saves every field changed.
+    const int crashes = gametest::crashAtEveryWrite(
+        saveDir_.path(),
+        [] {
+            PlayerData* p = PlayerData::getInstance();
+            for (const auto& f : PlayerData::fields())
+                if (f.type() == SavedType::Int) p->*std::get<int PlayerData::*>(f.member) += 1000;
+            p->userName = "new";
+            PlayerData::save();
+        },
+        [](const std::string& copy, bool crashed, int n) {
+            auto s = eng::openStore(copy);
+            const bool isNew = s->getString(SAVED_KEY_USER_NAME) == "new";
+            const int base = isNew ? 1000 : 0;
+            EXPECT_EQ(s->getInt(SAVED_KEY_POWER), 5 + base) << "crash at write " << n;
+            EXPECT_EQ(s->getInt(SAVED_KEY_CLEAR_TIMES), base) << "crash at write " << n;
+            EXPECT_EQ(s->getInt(SAVED_KEY_NEED_EXP_TRAINING), 50 + base) << "crash at write " << n;
+            if (!crashed) {
+                EXPECT_TRUE(isNew) << "a save that finished is on disk";
+            }
+        });
     EXPECT_GT(crashes, 0) << "the save writes to the file";
     start();
 }
