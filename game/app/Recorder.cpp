@@ -5,8 +5,8 @@
 #include "engine/engine.h"
 #include "engine/store.h"
 
-#include <charconv>
 #include <chrono>
+#include <fmt/format.h>
 #include <ostream>
 
 namespace {
@@ -14,11 +14,7 @@ namespace {
 using Type = eng::InputEvent::Type;
 
 // The shortest text that reads back as the same number.
-template <typename T> std::string number(T v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+template <typename T> std::string number(T v) { return fmt::format("{}", v); }
 
 const char* keyName(eng::InputEvent::Key k) {
     switch (k) {

@@ -53,8 +53,9 @@ Base* newestScreen(eng::Director& director) { return Base::screenOf(director.get
 
 nlohmann::json storeToJson(const eng::Store& store) {
     nlohmann::json out = nlohmann::json::object();
-    for (const auto& [key, value] : store.all()) {
-        std::visit([&](const auto& v) { out[key] = v; }, value);
+    for (const auto& entry : store.all()) {
+        const std::string& key = entry.first; // clang 14 (the page build) cannot capture a binding
+        std::visit([&](const auto& v) { out[key] = v; }, entry.second);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // Which face a font file stands for. The game's text is Simplified Chinese: inside a CJK
 // collection, and for the system font, the face is the one whose family is "Noto Sans CJK SC"
 // (the collection's first face draws Chinese with Japanese glyph shapes).
+#include "backends/sdl/system_font.h"
 #include "engine/log.h"
 #include "engine/sdl.h"
 
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fontconfig/fontconfig.h>
 #include <map>
 #include <mutex>
 
@@ -50,29 +50,6 @@ std::string styleForName(const std::string& path) {
     std::string name = lower(std::filesystem::path(path).filename().string());
     return name.find("bold") != std::string::npos || name.find("heavy") != std::string::npos ? "Bold"
                                                                                              : "Regular";
-}
-
-// The file and index of the system's Noto Sans CJK SC face of `style`, through fontconfig.
-FontFace findSystemFace(const std::string& style) {
-    FontFace found;
-    if (!FcInit()) return found;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kCjkFamily));
-    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
-    for (int i = 0; set && i < set->nfont && found.file.empty(); ++i) {
-        FcChar8* file = nullptr;
-        int index = 0;
-        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-        found.file = reinterpret_cast<const char*>(file);
-        found.index = index;
-    }
-    if (set) FcFontSetDestroy(set);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    return found;
 }
 
 // The Noto Sans CJK SC face of a collection, else its first face, with their names; false
@@ -125,7 +102,7 @@ FontFace resolveFontFace(const std::string& path) {
         }
     }
     if (face.file.empty()) {
-        face = findSystemFace(path.empty() ? "Regular" : styleForName(path));
+        face = findSystemFace(kCjkFamily, path.empty() ? "Regular" : styleForName(path));
         if (!path.empty() && !face.file.empty())
             log::warn("font '{}' {}; using {} {} from {}", path, problem, kCjkFamily, styleForName(path), face.file);
     }

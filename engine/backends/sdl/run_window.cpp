@@ -1,5 +1,6 @@
 // The window loop: fixed 1/60 s game frames against real time, input, presenting, life cycle.
 #include "backends/sdl/frame_stats.h"
+#include "backends/sdl/life_cycle.h"
 #include "backends/sdl/sdl_platform.h"
 #include "engine/log.h"
 #include "engine/sdl.h"
@@ -15,33 +16,6 @@ double seconds() {
     return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
 }
 
-// The app's own life-cycle hooks decide what stops; without a delegate the frame loop stops.
-class LifeCycle {
-public:
-    explicit LifeCycle(Engine& e) : e_(e) {}
-    bool inBackground() const { return background_; }
-    void toBackground() {
-        if (background_) return;
-        background_ = true;
-        if (AppDelegate* d = e_.delegate())
-            d->applicationDidEnterBackground();
-        else
-            e_.director().stopAnimation();
-    }
-    void toForeground() {
-        if (!background_) return;
-        background_ = false;
-        if (AppDelegate* d = e_.delegate())
-            d->applicationWillEnterForeground();
-        else
-            e_.director().startAnimation();
-    }
-
-private:
-    Engine& e_;
-    bool background_ = false;
-};
-
 } // namespace
 
 int runWindow(Engine& engine, const RunOptions& options) {
@@ -53,7 +27,7 @@ int runWindow(Engine& engine, const RunOptions& options) {
     Director& director = engine.director();
     sdl::SdlRenderer& renderer = platform->sdlRenderer();
     sdl::FrameStats stats;
-    LifeCycle life(engine);
+    sdl::LifeCycle life(engine);
     auto step = [&] {
         renderer.takeDrawSeconds();
         renderer.takePresentSeconds();

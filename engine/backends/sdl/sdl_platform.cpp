@@ -96,6 +96,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& o, SdlError* 
     p->renderer_ = std::make_unique<SdlRenderer>(p->sdl_, p->window_ != nullptr, p->surface_);
     p->renderer_->updateLetterbox();
     p->fonts_ = std::make_unique<FontLibrary>(p->sdl_, nullptr, p->window_ == nullptr);
+    p->textInputHook_ = o.textInput;
     return p;
 }
 
@@ -181,7 +182,9 @@ void SdlPlatform::setFullscreen(bool on) {
 
 void SdlPlatform::setTextInput(bool on, Rect area) {
     if (!window_) return;
-    if (on) {
+    if (textInputHook_) {
+        textInputHook_(on, area);
+    } else if (on) {
         // Where the IME shows its candidates: the box, in window units.
         InputGeometry g = geometry();
         Vec2 a = g.box.toPixels({area.minX(), area.maxY()}), b = g.box.toPixels({area.maxX(), area.minY()});

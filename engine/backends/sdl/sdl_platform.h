@@ -55,6 +55,7 @@ private:
     InputTranslator input_;
     bool textInput_ = false;
     std::string stateFile_;
+    std::function<void(bool, Rect)> textInputHook_;
 };
 
 } // namespace eng::sdl

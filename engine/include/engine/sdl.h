@@ -31,6 +31,9 @@ struct SdlOptions {
     // Where the window keeps the player's fullscreen choice (F11, Alt+Enter) for the next start;
     // empty: the choice lasts until the window closes.
     std::string windowStateFile;
+    // A host with a text field of its own (a page's HTML input) takes text input in SDL's place:
+    // called as an edit box opens (with its box in design units) and closes.
+    std::function<void(bool on, Rect area)> textInput;
 };
 
 // Why the backend could not start. A missing display exits with status kNoDisplayStatus.

@@ -1,0 +1,23 @@
+// The SDL options of a page.
+#include "backends/web/page_input.h"
+#include "engine/web.h"
+
+#include <emscripten/html5.h>
+
+namespace eng {
+
+SdlOptions browserSdlOptions(const std::string& assets, const std::string& writable) {
+    SdlOptions o;
+    o.title = "tapstory";
+    o.assets = assets;
+    o.writable = writable;
+    // The canvas fills the page (its CSS says so); SDL follows its CSS size from then on.
+    double w = 0, h = 0;
+    emscripten_get_element_css_size("#canvas", &w, &h);
+    o.width = w > 0 ? int(w) : 390;
+    o.height = h > 0 ? int(h) : 844;
+    o.textInput = showPageTextField;
+    return o;
+}
+
+} // namespace eng

@@ -1,0 +1,41 @@
+#pragma once
+// The browser backend: the SDL backend on SDL's own browser support (a canvas with WebGL, Web
+// Audio), the page owning the frame loop, the save in the page's IndexedDB folder, an HTML text
+// field for typing, and the page's life cycle. See engine/backends/web/README.md.
+#include "engine/application.h"
+#include "engine/engine.h"
+#include "engine/sdl.h"
+#include "engine/store.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+// SDL options for a page: the canvas at the page's size, sound, and typing through the page's
+// own text field laid over the edit box.
+SdlOptions browserSdlOptions(const std::string& assets, const std::string& writable);
+
+struct BrowserRunOptions {
+    // Sees every event the loop takes, just before the loop handles it.
+    std::function<void(const InputEvent&)> onInput;
+};
+
+// Hands the frames to the browser (one call a display refresh): fixed 1/60 s game frames against
+// real time, at most 4 frames of catch-up; the page hidden runs the background sequence, shown
+// again the foreground one. Returns at once; the engine must outlive the page.
+void runBrowser(Engine& engine, BrowserRunOptions options = {});
+
+// The store in `folder`, which the page keeps in IndexedDB: every committed write (a group at its
+// outermost commit) is handed to the page to be saved, one whole copy of the folder at a time.
+std::unique_ptr<Store> openBrowserStore(const std::string& folder);
+
+// Opens web addresses in a new tab of the browser (refusing what is not one, logged).
+std::unique_ptr<UrlOpener> makePageUrlOpener();
+
+// The median and 99th percentile of the frame's own work (logic and drawing) over the last
+// frames, in milliseconds, as JSON: {"frames": n, "median": ms, "p99": ms}.
+std::string browserFrameStats();
+
+} // namespace eng

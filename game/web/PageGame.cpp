@@ -1,0 +1,75 @@
+// The game in a web page. The page (web/page.js) mounts the save folder from IndexedDB and
+// unpacks the assets before this runs.
+#include "web/PageGame.h"
+
+#include "app/AppMain.h"
+#include "app/DesktopAds.h"
+#include "app/DesktopHost.h"
+#include "core/SceneManager.h"
+#include "data/PlayerData.h"
+#include "runner/StateDump.h"
+
+#include "engine/application.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/settings.h"
+#include "engine/web.h"
+
+#include <emscripten.h>
+
+#include <ctime>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr const char* kAssets = "/assets";
+constexpr const char* kSaveFolder = "/save";
+
+std::unique_ptr<eng::Engine> engine;
+AppMain app;
+bool hidden = false;
+
+} // namespace
+
+bool startPageGame() {
+    engine = eng::makeSdlEngine(eng::browserSdlOptions(kAssets, kSaveFolder));
+    if (!engine) return false;
+    engine->setStore(eng::openBrowserStore(kSaveFolder));
+    auto settings = std::make_unique<eng::Settings>();
+    settings->load(engine->files(), {}); // a page has the shipped settings only
+    engine->setSettings(std::move(settings));
+    engine->setTargetPlatform(eng::targetPlatformSetting(engine->settings()));
+    engine->random().reseed(std::random_device{}());
+
+    eng::Engine* e = engine.get();
+    // The reminders are kept in the save folder, as the desktop keeps them; the page shows a due
+    // one while it is open (web/page.js).
+    engine->setHost(std::make_unique<DesktopHost>(kSaveFolder, [e] { return e->clock().now(); }, nullptr));
+    const eng::Settings& s = engine->settings();
+    engine->setAds(std::make_unique<DesktopAds>(s.get(SceneManager::AD_BANNER_KEY), s.get(SceneManager::AD_BANNER_SPOT)));
+    engine->setUrls(eng::makePageUrlOpener());
+
+    engine->setDelegate(&app);
+    app.applicationDidFinishLaunching();
+    eng::BrowserRunOptions run;
+    run.onInput = [](const eng::InputEvent& ev) {
+        if (ev.type == eng::InputEvent::Type::Background) hidden = true;
+        if (ev.type == eng::InputEvent::Type::Foreground) hidden = false;
+    };
+    eng::runBrowser(*engine, run);
+    return true;
+}
+
+extern "C" {
+
+// The game's state as one line of JSON, as the scripted runner's dump gives it (the page's
+// tests read it through window.tapstoryState()).
+EMSCRIPTEN_KEEPALIVE const char* tapstory_state() {
+    static std::string answer;
+    DumpSources none;
+    answer = engine ? dumpState(none, hidden).dump() : "null";
+    return answer.c_str();
+}
+
+} // extern "C"

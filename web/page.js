@@ -1,0 +1,224 @@
+// The page around the game: the save folder in IndexedDB (one writing tab), the text field laid
+// over the game's edit box, sound started by the first touch, notices, fullscreen and the
+// offline cache. The game itself is tapstory.js / tapstory.wasm (game/web/main.cpp).
+"use strict";
+
+window.Module = window.Module || {};
+
+(function () {
+  const Module = window.Module;
+  const canvas = document.getElementById("canvas");
+  const SAVE = "/save";
+
+  // --- Notices: one popup at a time, each said once a page load.
+  const notices = [];
+  const said = new Set();
+  function notice(text) {
+    if (said.has(text)) return;
+    said.add(text);
+    notices.push(text);
+    if (notices.length === 1) showNotice();
+  }
+  function showNotice() {
+    document.getElementById("notice-text").textContent = notices[0];
+    document.getElementById("notice").hidden = false;
+  }
+  document.getElementById("notice-ok").addEventListener("click", () => {
+    notices.shift();
+    if (notices.length) showNotice();
+    else document.getElementById("notice").hidden = true;
+  });
+
+  const TEXTS = {
+    readOnly: "游戏已在另一个标签页中打开。这个标签页只能看，不会保存进度；请关闭其他标签页后刷新。",
+    noStorage: "浏览器不允许本页保存数据（隐私模式或存储已关闭）。游戏可以继续玩，但进度只保存在内存里，关闭页面后会丢失。",
+    full: "浏览器的存储空间已满，进度无法再保存。游戏可以继续玩，但之后的进度关闭页面后会丢失。",
+  };
+
+  // --- The save: IDBFS under /save, written back after every committed change of the store.
+  // mode: "idb" (this tab writes), "readonly" (another tab writes), "memory" (no storage).
+  const save = {
+    mode: "memory",
+    busy: false,
+    again: false,
+    stamp: 0,
+    // Every file of the folder gets a newer time than the last copy, so that each copy takes the
+    // whole folder (IDBFS copies by modification time, in milliseconds) in one transaction.
+    touchAll(path) {
+      for (const name of FS.readdir(path)) {
+        if (name === "." || name === "..") continue;
+        const full = path + "/" + name;
+        const st = FS.stat(full);
+        if (FS.isDir(st.mode)) this.touchAll(full);
+        else FS.utime(full, this.stamp, this.stamp);
+      }
+    },
+    sync() {
+      if (this.mode !== "idb") return;
+      if (this.busy) { this.again = true; return; }
+      this.busy = true;
+      // After the refresh that wrote: every write of that refresh is in this one copy.
+      setTimeout(() => {
+        this.stamp = Math.max(Date.now(), this.stamp + 1);
+        try { this.touchAll(SAVE); } catch (e) { /* the folder is still being made */ }
+        FS.syncfs(false, (err) => {
+          this.busy = false;
+          if (err) {
+            this.mode = "memory";
+            console.warn("save: cannot write to IndexedDB (" + err + "); playing on from memory");
+            notice(TEXTS.full);
+            return;
+          }
+          if (this.again) { this.again = false; this.sync(); }
+        });
+      }, 0);
+    },
+  };
+  Module.tapstorySave = save;
+
+  // One writer among the tabs: the first holds a lock for as long as it lives.
+  function writerLock() {
+    if (!navigator.locks) return Promise.resolve(true);
+    return new Promise((resolve) => {
+      navigator.locks.request("tapstory-save", { ifAvailable: true }, (lock) => {
+        resolve(lock !== null);
+        return lock ? new Promise(() => {}) : undefined; // held until the tab goes
+      }).catch(() => resolve(true));
+    });
+  }
+
+  // IndexedDB may be refused outright (private mode, storage off): tried before IDBFS is.
+  function storageWorks() {
+    return new Promise((resolve) => {
+      try {
+        const req = indexedDB.open("tapstory-probe");
+        req.onsuccess = () => { req.result.close(); resolve(true); };
+        req.onerror = () => resolve(false);
+      } catch (e) { resolve(false); }
+    });
+  }
+
+  async function mountSave() {
+    FS.mkdir(SAVE);
+    const [writer, works] = await Promise.all([writerLock(), storageWorks()]);
+    if (!works) {
+      notice(TEXTS.noStorage);
+      return; // a plain memory folder
+    }
+    FS.mount(IDBFS, {}, SAVE);
+    const loaded = await new Promise((resolve) => FS.syncfs(true, (err) => resolve(!err)));
+    if (!loaded) {
+      notice(TEXTS.noStorage);
+      return;
+    }
+    save.mode = writer ? "idb" : "readonly";
+    if (!writer) notice(TEXTS.readOnly);
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+  }
+
+  // --- The text field over the game's edit box.
+  const field = document.getElementById("name-field");
+  const textField = {
+    isOpen: false,
+    max: 0,
+    composing: false,
+    open(x, y, w, h, text, max) {
+      const r = canvas.getBoundingClientRect();
+      Object.assign(field.style, {
+        left: r.left + x + "px", top: r.top + y + "px", width: w + "px", height: h + "px",
+        fontSize: Math.max(14, Math.round(h * 0.55)) + "px",
+      });
+      this.max = max;
+      field.value = text;
+      field.hidden = false;
+      this.isOpen = true;
+      field.focus();
+    },
+    close() {
+      if (!this.isOpen) return;
+      this.isOpen = false;
+      field.hidden = true;
+      field.blur();
+      canvas.focus();
+    },
+    limit() {
+      if (this.max <= 0 || this.composing) return;
+      const letters = Array.from(field.value);
+      if (letters.length > this.max) field.value = letters.slice(0, this.max).join("");
+    },
+    finish(confirmed) {
+      if (!this.isOpen) return;
+      this.limit();
+      const value = field.value;
+      this.close();
+      if (confirmed) Module.ccall("tapstory_text_commit", null, ["string"], [value]);
+      else Module.ccall("tapstory_text_cancel", null, [], []);
+    },
+  };
+  field.addEventListener("compositionstart", () => { textField.composing = true; });
+  field.addEventListener("compositionend", () => { textField.composing = false; textField.limit(); });
+  field.addEventListener("input", () => textField.limit());
+  field.addEventListener("keydown", (e) => {
+    if (e.isComposing || e.keyCode === 229) return; // the IME's own Enter picks a candidate
+    if (e.key === "Enter") { e.preventDefault(); textField.finish(true); }
+    else if (e.key === "Escape") { e.preventDefault(); textField.finish(false); }
+    e.stopPropagation(); // the game's keys are not the field's
+  });
+  field.addEventListener("blur", () => textField.finish(true));
+  Module.tapstoryTextField = textField;
+
+  // --- Sound: browsers start audio only from a user's gesture.
+  function startSound() {
+    const sdl = Module.SDL2;
+    if (sdl && sdl.audioContext && sdl.audioContext.state !== "running") sdl.audioContext.resume();
+  }
+  for (const type of ["pointerdown", "touchend", "keydown"])
+    window.addEventListener(type, startSound, { capture: true, passive: true });
+
+  // --- No gesture of the page's own on the game.
+  for (const type of ["gesturestart", "dblclick"])
+    document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+
+  // --- Fullscreen.
+  const full = document.getElementById("fullscreen");
+  if (!document.fullscreenEnabled) full.hidden = true;
+  full.addEventListener("click", () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.documentElement.requestFullscreen().catch(() => {});
+  });
+
+  // --- The game's log: information to the console's log, warnings and errors as such.
+  function printErr(line) {
+    if (line.startsWith("[warn]")) console.warn(line);
+    else if (line.startsWith("[error]")) console.error(line);
+    else console.log(line);
+  }
+
+  // --- For tests and measurements.
+  window.tapstoryState = () => JSON.parse(Module.ccall("tapstory_state", "string", [], []));
+  window.tapstoryFrameStats = () => JSON.parse(Module.ccall("tapstory_frame_stats", "string", [], []));
+  window.tapstoryFrameStatsReset = () => Module.ccall("tapstory_frame_stats_reset", null, [], []);
+  window.tapstorySaveMode = () => save.mode;
+  window.tapstorySaveIdle = () => !save.busy;
+
+  Object.assign(Module, {
+    canvas,
+    print: (line) => console.log(line),
+    printErr,
+    preRun: [() => {
+      // Each face is shipped once: the second bold name is the same face as the first.
+      FS.mkdirTree("/assets/fonts");
+      FS.symlink("/assets/fonts/rounded-mplus-1c-heavy.ttf", "/assets/fonts/rounded-mplus-1m-bold.ttf");
+      addRunDependency("save");
+      mountSave().finally(() => removeRunDependency("save"));
+    }],
+    onRuntimeInitialized() {
+      document.getElementById("loading").hidden = true;
+      window.tapstoryReady = true;
+    },
+  });
+
+  // --- Offline: the build is cached by the service worker after the first visit.
+  if ("serviceWorker" in navigator && location.protocol !== "file:")
+    navigator.serviceWorker.register("sw.js").catch((e) => console.log("offline cache unavailable: " + e));
+})();
