@@ -167,13 +167,105 @@ window.Module = window.Module || {};
   field.addEventListener("blur", () => textField.finish(true));
   Module.tapstoryTextField = textField;
 
-  // --- Sound: browsers start audio only from a user's gesture.
-  function startSound() {
-    const sdl = Module.SDL2;
-    if (sdl && sdl.audioContext && sdl.audioContext.state !== "running") sdl.audioContext.resume();
-  }
+  // --- Sound (engine/backends/web/page_audio.cpp): Web Audio, made on the first touch or key as
+  // browsers require. Music asked for before then starts with it.
+  const audio = {
+    ctx: null,
+    buffers: new Map(), // path -> Promise of an AudioBuffer (null when it does not decode)
+    song: { path: "", loop: true, on: false, paused: false, source: null, token: 0 },
+    live: new Map(), // effect id -> { source, gain }
+    nextId: 1,
+    effectsPaused: false,
+    start() {
+      if (!this.ctx) {
+        const Ctx = window.AudioContext || window.webkitAudioContext;
+        if (!Ctx) return;
+        this.ctx = new Ctx();
+        this.playSong();
+      }
+      if (this.ctx.state === "suspended") this.ctx.resume().catch(() => {});
+    },
+    buffer(path) {
+      if (!this.buffers.has(path)) {
+        let bytes;
+        try { bytes = FS.readFile(path); } catch (e) { bytes = null; }
+        const p = bytes ? this.ctx.decodeAudioData(bytes.slice().buffer).catch(() => null) : Promise.resolve(null);
+        if (!bytes) console.warn("[warn] audio: missing sound " + path);
+        this.buffers.set(path, p);
+      }
+      return this.buffers.get(path);
+    },
+    stopSong() {
+      const s = this.song;
+      s.token++;
+      if (s.source) { try { s.source.stop(); } catch (e) { /* not started */ } s.source = null; }
+    },
+    playSong() {
+      const s = this.song;
+      this.stopSong();
+      if (!this.ctx || !s.on || s.paused || !s.path) return;
+      const token = s.token;
+      this.buffer(s.path).then((buf) => {
+        if (!buf || token !== s.token) return;
+        const src = this.ctx.createBufferSource();
+        src.buffer = buf;
+        src.loop = s.loop;
+        src.connect(this.ctx.destination);
+        src.start();
+        s.source = src;
+      });
+    },
+    music(what, path, loop) {
+      const s = this.song;
+      if (what === "play") Object.assign(s, { path, loop, on: true, paused: false });
+      else if (what === "stop") s.on = false;
+      else if (what === "pause") s.paused = true;
+      else if (what === "resume") s.paused = false;
+      if (what === "pause" || what === "stop") this.stopSong();
+      else this.playSong();
+    },
+    effect(path, loop, pitch, pan, gain) {
+      if (!this.ctx || this.effectsPaused) return -1;
+      const id = this.nextId++;
+      this.buffer(path).then((buf) => {
+        if (!buf) return;
+        const src = this.ctx.createBufferSource();
+        src.buffer = buf;
+        src.loop = loop;
+        src.playbackRate.value = pitch > 0 ? pitch : 1;
+        const g = this.ctx.createGain();
+        g.gain.value = Math.min(1, Math.max(0, gain));
+        let last = g;
+        if (this.ctx.createStereoPanner) {
+          const p = this.ctx.createStereoPanner();
+          p.pan.value = Math.min(1, Math.max(-1, pan));
+          g.connect(p);
+          last = p;
+        }
+        last.connect(this.ctx.destination);
+        src.connect(g);
+        src.onended = () => this.live.delete(id);
+        this.live.set(id, { source: src });
+        src.start();
+      });
+      return id;
+    },
+    effects(what) {
+      if (what === "pause") this.effectsPaused = true;
+      else if (what === "resume") this.effectsPaused = false;
+      if (what === "pause" || what === "stop") {
+        for (const { source } of this.live.values()) { try { source.stop(); } catch (e) { /* done */ } }
+        this.live.clear();
+      }
+    },
+  };
+  Module.tapstoryAudio = audio;
   for (const type of ["pointerdown", "touchend", "keydown"])
-    window.addEventListener(type, startSound, { capture: true, passive: true });
+    window.addEventListener(type, () => audio.start(), { capture: true, passive: true });
+  window.tapstoryAudioState = () => ({
+    started: audio.ctx !== null && audio.ctx.state === "running",
+    music: audio.song.on && !audio.song.paused ? audio.song.path : "",
+  });
 
   // --- No gesture of the page's own on the game.
   for (const type of ["gesturestart", "dblclick"])

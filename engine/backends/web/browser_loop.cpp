@@ -107,7 +107,11 @@ void runBrowser(Engine& engine, BrowserRunOptions options) {
         log::error("runBrowser needs the SDL backend");
         return;
     }
-    loop = new PageLoop{&engine, platform, std::move(options), std::make_unique<sdl::LifeCycle>(engine)};
+    loop = new PageLoop();
+    loop->engine = &engine;
+    loop->platform = platform;
+    loop->options = std::move(options);
+    loop->life = std::make_unique<sdl::LifeCycle>(engine);
     loop->last = emscripten_get_now() / 1000.0;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, visibilityChanged);
     // 0: on requestAnimationFrame; false: main returns and the runtime stays.

@@ -17,6 +17,7 @@ SdlOptions browserSdlOptions(const std::string& assets, const std::string& writa
     o.width = w > 0 ? int(w) : 390;
     o.height = h > 0 ? int(h) : 844;
     o.textInput = showPageTextField;
+    o.audio = false; // the page's own Web Audio (makePageAudio) takes its place
     return o;
 }
 

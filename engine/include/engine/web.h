@@ -3,7 +3,9 @@
 // Audio), the page owning the frame loop, the save in the page's IndexedDB folder, an HTML text
 // field for typing, and the page's life cycle. See engine/backends/web/README.md.
 #include "engine/application.h"
+#include "engine/audio.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/sdl.h"
 #include "engine/store.h"
 
@@ -30,6 +32,10 @@ void runBrowser(Engine& engine, BrowserRunOptions options = {});
 // The store in `folder`, which the page keeps in IndexedDB: every committed write (a group at its
 // outermost commit) is handed to the page to be saved, one whole copy of the folder at a time.
 std::unique_ptr<Store> openBrowserStore(const std::string& folder);
+
+// Music and effects through the page's Web Audio, started by the player's first touch or key.
+// Reads the sounds through `files`, which must outlive it.
+std::unique_ptr<Audio> makePageAudio(Files& files);
 
 // Opens web addresses in a new tab of the browser (refusing what is not one, logged).
 std::unique_ptr<UrlOpener> makePageUrlOpener();

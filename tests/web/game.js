@@ -1,0 +1,179 @@
+// Driving the page build in Debian's chromium: the site served from a folder, the browser
+// started headless on a profile folder, and a page of the game that taps, types and reads the
+// game's state dump (window.tapstoryState) as a player's test would.
+"use strict";
+
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const zlib = require("zlib");
+const { execFileSync } = require("child_process");
+const puppeteer = require("puppeteer-core");
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".png": "image/png", ".webmanifest": "application/manifest+json",
+  ".json": "application/json", ".ttf": "font/ttf",
+};
+
+// The site folder over HTTP on 127.0.0.1, gzip-compressed as a static host would serve it;
+// counts the bytes sent (compressed) by path.
+function serve(root) {
+  const sent = new Map();
+  const cache = new Map();
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, "http://localhost");
+    let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
+    if (!file.startsWith(path.resolve(root))) { res.writeHead(403); res.end(); return; }
+    if (url.pathname.endsWith("/")) file = path.join(file, "index.html");
+    fs.readFile(file, (err, body) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      const gzip = /\bgzip\b/.test(req.headers["accept-encoding"] || "");
+      let out = body;
+      if (gzip) {
+        if (!cache.has(file)) cache.set(file, zlib.gzipSync(body, { level: 6 }));
+        out = cache.get(file);
+      }
+      sent.set(url.pathname, (sent.get(url.pathname) || 0) + out.length);
+      res.writeHead(200, {
+        "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+        "Content-Length": out.length, "Cache-Control": "no-cache",
+        ...(gzip ? { "Content-Encoding": "gzip" } : {}),
+      });
+      res.end(out);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => {
+    resolve({ server, sent, url: `http://127.0.0.1:${server.address().port}/` });
+  }));
+}
+
+// Debian's chromium: TAPSTORY_CHROMIUM, else the first chromium on PATH.
+function chromiumPath() {
+  if (process.env.TAPSTORY_CHROMIUM) return process.env.TAPSTORY_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser"]) {
+    try { return execFileSync("which", [name], { encoding: "utf8" }).trim(); } catch (e) { /* next */ }
+  }
+  throw new Error("no chromium on PATH (install Debian's chromium, or set TAPSTORY_CHROMIUM)");
+}
+
+function launch(profile) {
+  const args = ["--headless=new", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
+    "--disable-background-networking", "--disable-component-update", "--disable-default-apps", "--disable-sync",
+    "--no-first-run", "--no-default-browser-check", "--disable-features=Translate,MediaRouter",
+    "--autoplay-policy=user-gesture-required", "--window-size=1280,800"];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({ executablePath: chromiumPath(), headless: true, userDataDir: profile, args,
+    defaultViewport: null, protocolTimeout: 120000 });
+}
+
+function tempProfile() { return fs.mkdtempSync(path.join(os.tmpdir(), "tapstory-web-")); }
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const DESKTOP = { width: 1280, height: 800, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+
+// One page of the game. Every console warning or error and every uncaught error is kept in
+// `problems` (the tests expect none).
+class GamePage {
+  constructor(page, viewport, problems) {
+    this.page = page;
+    this.viewport = viewport;
+    this.problems = problems;
+    this.touch = viewport.hasTouch;
+    page.on("console", (m) => {
+      if (m.type() === "warn" || m.type() === "warning" || m.type() === "error")
+        problems.push(`console.${m.type()}: ${m.text()}`);
+    });
+    page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+  }
+
+  static async open(browser, url, viewport, problems) {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    const g = new GamePage(page, viewport, problems);
+    // Browser-side warnings (interventions, deprecations) come through the Log domain.
+    const cdp = await page.createCDPSession();
+    g.cdp = cdp;
+    await cdp.send("Log.enable");
+    cdp.on("Log.entryAdded", ({ entry }) => {
+      if (entry.level === "warning" || entry.level === "error")
+        problems.push(`browser ${entry.level} (${entry.source}): ${entry.text}`);
+    });
+    await g.goto(url);
+    return g;
+  }
+
+  async goto(url) {
+    const t0 = Date.now();
+    await this.page.goto(url, { waitUntil: "load" });
+    await this.ready();
+    this.loadMs = Date.now() - t0;
+  }
+
+  async ready() {
+    await this.page.waitForFunction("window.tapstoryReady === true && window.tapstoryState() !== null"
+      + " && window.tapstoryState().frame > 2", { timeout: 90000, polling: 100 });
+  }
+
+  async reload() {
+    await this.page.reload({ waitUntil: "load" });
+    await this.ready();
+  }
+
+  state() { return this.page.evaluate(() => window.tapstoryState()); }
+
+  // A design point (640 x 1136, origin lower left) to CSS pixels of the page, through the
+  // letterbox the game draws in.
+  async toPage(x, y) {
+    const r = await this.page.evaluate(() => {
+      const b = document.getElementById("canvas").getBoundingClientRect();
+      return { left: b.left, top: b.top, width: b.width, height: b.height };
+    });
+    const s = Math.min(r.width / 640, r.height / 1136);
+    return { x: r.left + (r.width - 640 * s) / 2 + x * s, y: r.top + (r.height - 1136 * s) / 2 + (1136 - y) * s };
+  }
+
+  async tap(x, y) {
+    const p = await this.toPage(x, y);
+    if (this.touch) await this.page.touchscreen.tap(p.x, p.y);
+    else await this.page.mouse.click(p.x, p.y);
+  }
+
+  // Taps the front-most visible label whose whole text is `text`.
+  async press(text) {
+    const d = await this.state();
+    const t = d.texts.find((e) => e.text === text && e.shown > 0);
+    if (!t) throw new Error(`no "${text}" on screen (${d.scene}): ${d.texts.map((e) => e.text).join(" | ")}`);
+    await this.tap(t.x, t.y);
+  }
+
+  async until(what, test, limitMs = 30000, stepMs = 100) {
+    const end = Date.now() + limitMs;
+    let d;
+    while (Date.now() < end) {
+      d = await this.state();
+      if (test(d)) return d;
+      await sleep(stepMs);
+    }
+    throw new Error(`waited ${limitMs} ms for ${what}; on ${d && d.scene}: ${JSON.stringify(d && d.screen).slice(0, 600)}`);
+  }
+
+  // Types `text` into the page's text field as an IME would (a composition, then its commit)
+  // and confirms it with Enter.
+  async typeName(text) {
+    await this.page.waitForSelector("#name-field:not([hidden])", { timeout: 10000 });
+    await this.page.focus("#name-field");
+    await this.page.evaluate(() => { document.getElementById("name-field").value = ""; });
+    await this.cdp.send("Input.imeSetComposition", { text: "pinyin", selectionStart: 6, selectionEnd: 6 });
+    await this.cdp.send("Input.insertText", { text });
+    await this.page.keyboard.press("Enter");
+  }
+
+  shot(file) { return this.page.screenshot({ path: file }); }
+  close() { return this.page.close(); }
+}
+
+module.exports = { serve, launch, tempProfile, GamePage, PHONE, DESKTOP, sleep };
