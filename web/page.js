@@ -33,6 +33,7 @@ window.Module = window.Module || {};
     readOnly: "游戏已在另一个标签页中打开。这个标签页只能看，不会保存进度；请关闭其他标签页后刷新。",
     noStorage: "浏览器不允许本页保存数据（隐私模式或存储已关闭）。游戏可以继续玩，但进度只保存在内存里，关闭页面后会丢失。",
     full: "浏览器的存储空间已满，进度无法再保存。游戏可以继续玩，但之后的进度关闭页面后会丢失。",
+    wholeFonts: "名字里有不常用的字：完整的字体已经下载，重新载入页面后就能显示。",
   };
 
   // --- The save: IDBFS under /save, written back after every committed change of the store.
@@ -116,6 +117,37 @@ window.Module = window.Module || {};
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
   }
 
+  // --- Fonts: the first load has the faces cut to the game's texts and the common hanzi
+  // (fonts/characters.txt lists them). A name with a character beyond them makes the page fetch
+  // the whole faces; they are used from the next start on (the offline cache keeps them).
+  const FACES = ["rounded-mplus-1c-medium.ttf", "rounded-mplus-1c-heavy.ttf"];
+  const WHOLE = "tapstory-whole-fonts";
+  let known = null;
+  fetch("fonts/characters.txt").then((r) => (r.ok ? r.text() : "")).then((t) => { known = new Set(Array.from(t)); })
+    .catch(() => {});
+  function wholeFacesWanted() {
+    try { return localStorage.getItem(WHOLE) === "1"; } catch (e) { return false; }
+  }
+  function checkName(name) {
+    if (!known || wholeFacesWanted() || Array.from(name).every((c) => known.has(c))) return;
+    try { localStorage.setItem(WHOLE, "1"); } catch (e) { return; }
+    Promise.all(FACES.map((f) => fetch("fonts/" + f))).then(() => notice(TEXTS.wholeFonts)).catch(() => {});
+  }
+  async function loadWholeFaces() {
+    FS.mkdirTree("/assets-extra/fonts");
+    if (!wholeFacesWanted()) return;
+    try {
+      const faces = await Promise.all(FACES.map((f) => fetch("fonts/" + f).then((r) => {
+        if (!r.ok) throw new Error(r.status);
+        return r.arrayBuffer();
+      })));
+      faces.forEach((bytes, i) => FS.writeFile("/assets-extra/fonts/" + FACES[i], new Uint8Array(bytes)));
+      FS.symlink("/assets-extra/fonts/" + FACES[1], "/assets-extra/fonts/rounded-mplus-1m-bold.ttf");
+    } catch (e) {
+      console.log("whole fonts unavailable (" + e + "); the first load's faces are used");
+    }
+  }
+
   // --- The text field over the game's edit box.
   const field = document.getElementById("name-field");
   const textField = {
@@ -151,7 +183,10 @@ window.Module = window.Module || {};
       this.limit();
       const value = field.value;
       this.close();
-      if (confirmed) Module.ccall("tapstory_text_commit", null, ["string"], [value]);
+      if (confirmed) {
+        checkName(value);
+        Module.ccall("tapstory_text_commit", null, ["string"], [value]);
+      }
       else Module.ccall("tapstory_text_cancel", null, [], []);
     },
   };
@@ -185,12 +220,18 @@ window.Module = window.Module || {};
       }
       if (this.ctx.state === "suspended") this.ctx.resume().catch(() => {});
     },
+    // The sounds are not in the first load's package: each is fetched from the site when first
+    // played (and kept by the offline cache).
     buffer(path) {
       if (!this.buffers.has(path)) {
-        let bytes;
-        try { bytes = FS.readFile(path); } catch (e) { bytes = null; }
-        const p = bytes ? this.ctx.decodeAudioData(bytes.slice().buffer).catch(() => null) : Promise.resolve(null);
-        if (!bytes) console.warn("[warn] audio: missing sound " + path);
+        const url = path.replace(/^\/assets(-extra)?\//, "assets/");
+        const p = fetch(url).then((r) => {
+          if (!r.ok) throw new Error("HTTP " + r.status);
+          return r.arrayBuffer();
+        }).then((bytes) => this.ctx.decodeAudioData(bytes)).catch((e) => {
+          console.warn("[warn] audio: cannot play " + url + " (" + e + ")");
+          return null;
+        });
         this.buffers.set(path, p);
       }
       return this.buffers.get(path);
@@ -267,6 +308,44 @@ window.Module = window.Module || {};
     music: audio.song.on && !audio.song.paused ? audio.song.path : "",
   });
 
+  // --- Reminders (game/web/PageReminders.h): shown as notifications while the page is open,
+  // once the player has allowed them; the permission is asked on a touch after the first
+  // reminder was kept.
+  const SHOWN = "tapstory-reminder-shown";
+  const reminders = {
+    timers: new Map(),
+    wanted: false,
+    show(text) {
+      if (!("Notification" in window) || Notification.permission !== "granted") return false;
+      try { new Notification("tapstory", { body: text, icon: "icon-192.png", lang: "zh-CN" }); } catch (e) { return false; }
+      return true;
+    },
+    schedule(unit, delaySeconds, text) {
+      this.cancel(unit);
+      this.wanted = true;
+      this.timers.set(unit, setTimeout(() => { this.timers.delete(unit); this.show(text); }, delaySeconds * 1000));
+    },
+    cancel(unit) {
+      if (this.timers.has(unit)) clearTimeout(this.timers.get(unit));
+      this.timers.delete(unit);
+    },
+    due(number, text) {
+      let shown = "";
+      try { shown = localStorage.getItem(SHOWN) || ""; } catch (e) { /* no storage */ }
+      if (shown === String(number)) return;
+      this.wanted = true;
+      if (this.show(text)) try { localStorage.setItem(SHOWN, String(number)); } catch (e) { /* no storage */ }
+    },
+    ask() {
+      if (!this.wanted || !("Notification" in window) || Notification.permission !== "default") return;
+      this.wanted = false;
+      Notification.requestPermission().catch(() => {});
+    },
+  };
+  Module.tapstoryReminders = reminders;
+  window.addEventListener("pointerup", () => reminders.ask(), { capture: true, passive: true });
+  window.tapstoryReminders = () => Array.from(reminders.timers.keys());
+
   // --- No gesture of the page's own on the game.
   for (const type of ["gesturestart", "dblclick"])
     document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
@@ -303,6 +382,8 @@ window.Module = window.Module || {};
       FS.symlink("/assets/fonts/rounded-mplus-1c-heavy.ttf", "/assets/fonts/rounded-mplus-1m-bold.ttf");
       addRunDependency("save");
       mountSave().finally(() => removeRunDependency("save"));
+      addRunDependency("whole-fonts");
+      loadWholeFaces().finally(() => removeRunDependency("whole-fonts"));
     }],
     onRuntimeInitialized() {
       document.getElementById("loading").hidden = true;

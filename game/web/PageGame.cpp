@@ -2,6 +2,8 @@
 // unpacks the assets before this runs.
 #include "web/PageGame.h"
 
+#include "web/PageReminders.h"
+
 #include "app/AppMain.h"
 #include "app/DesktopAds.h"
 #include "app/DesktopHost.h"
@@ -44,8 +46,10 @@ bool startPageGame() {
 
     eng::Engine* e = engine.get();
     // The reminders are kept in the save folder, as the desktop keeps them; the page shows a due
-    // one while it is open (web/page.js).
-    engine->setHost(std::make_unique<DesktopHost>(kSaveFolder, [e] { return e->clock().now(); }, nullptr));
+    // one while it is open (web/PageReminders.h).
+    showDueReminder(kSaveFolder, engine->clock().now());
+    engine->setHost(std::make_unique<DesktopHost>(kSaveFolder, [e] { return e->clock().now(); },
+                                                  makePageReminderScheduler()));
     const eng::Settings& s = engine->settings();
     engine->setAds(std::make_unique<DesktopAds>(s.get(SceneManager::AD_BANNER_KEY), s.get(SceneManager::AD_BANNER_SPOT)));
     engine->setUrls(eng::makePageUrlOpener());

@@ -30,7 +30,8 @@ std::string crossing(const std::string& file, const std::string& included, const
     if (startsWith(included, "SDL") || startsWith(included, "sqlite3")) return "the game never sees SDL or SQLite";
     if (startsWith(included, "engine/") && !fs::exists(fs::path(TAPSTORY_ENGINE_INCLUDE) / included))
         return "only the engine's public headers";
-    if ((included == "engine/headless.h" || included == "engine/sdl.h") && !platform.count(file))
+    const bool backend = included == "engine/headless.h" || included == "engine/sdl.h" || included == "engine/web.h";
+    if (backend && !platform.count(file))
         return "a backend is chosen by a platform target only";
     const auto slash = included.find('/');
     if (slash == std::string::npos) return {};

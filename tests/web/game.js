@@ -162,13 +162,14 @@ class GamePage {
   }
 
   // Types `text` into the page's text field as an IME would (a composition, then its commit)
-  // and confirms it with Enter.
-  async typeName(text) {
+  // and confirms it with Enter; `typed` (if any) runs before the Enter.
+  async typeName(text, typed) {
     await this.page.waitForSelector("#name-field:not([hidden])", { timeout: 10000 });
     await this.page.focus("#name-field");
     await this.page.evaluate(() => { document.getElementById("name-field").value = ""; });
     await this.cdp.send("Input.imeSetComposition", { text: "pinyin", selectionStart: 6, selectionEnd: 6 });
     await this.cdp.send("Input.insertText", { text });
+    if (typed) await typed();
     await this.page.keyboard.press("Enter");
   }
 

@@ -4,7 +4,10 @@
 // battle to the level-up, the chapter that follows, a reload on the same progress; the same save
 // in a desktop window driven by the mouse. No console warning or error on the way.
 //
-// Usage: node run.js [SITE_DIR]   (default ../../build-web/site; exit status 0 when all passes)
+// Usage: node run.js [SITE_DIR] [--report FILE]
+//   SITE_DIR defaults to ../../build-web/site; exit status 0 when all passes. --report writes the
+//   measured figures (first load, first frame, the frame's work in fever time, memory) as
+//   Markdown to FILE (docs/performance-web.md).
 "use strict";
 
 const assert = require("assert");
@@ -18,6 +21,11 @@ const STORY_TAP = [320, 700];
 const STAGE_BUTTON = [320, 200], PANEL_START = [320, 340], PANEL_CANCEL = [320, 250];
 const TUTORIAL_NEXT = [540, 500], TUTORIAL_CLOSE = [320, 135];
 const START = Date.now();
+// TAPSTORY_WEB_SHOTS=<folder>: keeps pictures of the run (the player's guide shows them).
+const SHOTS = process.env.TAPSTORY_WEB_SHOTS || "";
+async function keep(g, name) {
+  if (SHOTS) await g.page.screenshot({ path: path.join(SHOTS, name), type: "jpeg", quality: 80 });
+}
 
 function say(what) { console.log(`[${((Date.now() - START) / 1000).toFixed(1).padStart(6)} s] ${what}`); }
 
@@ -33,7 +41,7 @@ async function readChapter(g, chapter) {
   let d = await g.until("the story", (s) => s.scene === "StoryScene" && !s.transition, 30000);
   assert.strictEqual(d.screen.chapter, chapter, `chapter ${d.screen.chapter} on screen, not ${chapter}`);
   const asked = [];
-  const end = Date.now() + 240000;
+  const end = Date.now() + 600000;
   while (Date.now() < end) {
     d = await g.state();
     if (d.scene !== "StoryScene" || d.screen.chapter !== chapter || (d.transition && d.screen.isEnding)) break;
@@ -42,9 +50,8 @@ async function readChapter(g, chapter) {
       const field = popup.message.includes("主角") ? "userName"
         : popup.message.includes("喜欢的女性的姓名") && !popup.message.includes("过去") ? "charaAName" : "charaBName";
       asked.push(field);
-      await g.typeName(NAMES[field]);
-      await g.until("the name's confirmation", (x) => x.texts.some((t) => t.text === "确认" && t.shown > 0), 5000);
-      await g.press("确认");
+      // Enter in the field confirms the name, as the popup's 确认 does.
+      await g.typeName(NAMES[field], field === "userName" ? () => keep(g, "web-name-entry.jpg") : null);
       const c = await g.until("the name to be stored", (x) => x.store[NAME_KEYS[field]] === NAMES[field], 5000);
       assert.ok(c.popup, "no popup after the name");
       await g.until("确定", (x) => x.texts.some((t) => t.text === "确定" && t.shown > 0), 5000);
@@ -61,6 +68,7 @@ async function readChapter(g, chapter) {
       await sleep(250);
     }
   }
+  assert.ok(Date.now() < end, `chapter ${chapter} did not end`);
   say(`chapter ${chapter} read${asked.length ? ", names asked " + asked.join(", ") : ""}`);
   return asked;
 }
@@ -91,29 +99,193 @@ async function battleToLevelUp(g) {
   const spent = await g.state();
   assert.strictEqual(spent.store.SAVED_KEY_STAMINA, stamina - 1, "the battle did not cost one stamina");
   await g.until("the introduction to end", (x) => x.screen.canTouch || x.screen.tutorial, 20000);
-  let taps = 0;
-  const end = Date.now() + 180000;
+  let taps = 0, fevers = 0, feverStats = null, inFever = false;
+  const end = Date.now() + 240000;
   while (Date.now() < end) {
     const x = await g.state();
     const s = x.screen;
     if (s.tutorial) { await closeTutorial(g, s.tutorial); continue; }
+    // The frame's own work while fever time runs (its hearts fill the screen).
+    if (s.feverTimer > 0 && !inFever) { inFever = true; await g.page.evaluate(() => window.tapstoryFrameStatsReset()); }
+    if (inFever && (s.feverTimer <= 0 || s.isLevelUp)) {
+      inFever = false;
+      feverStats = await g.page.evaluate(() => window.tapstoryFrameStats());
+    }
     if (s.isLevelUp) break;
-    const enemy = s.canTouch && s.enemies.find((e) => e.status === 0 && !e.fever);
-    if (enemy) { await g.tap(enemy.x, enemy.y + 10); ++taps; }
+    const fever = s.canTouch && s.feverTimer === 0 && s.enemies.find((e) => e.status === 0 && e.fever);
+    const enemy = fever || (s.canTouch && s.enemies.find((e) => e.status === 0 && !e.fever));
+    if (enemy) {
+      await g.tap(enemy.x, enemy.y + 10);
+      if (fever) { ++fevers; await sleep(1200); } else ++taps;
+    }
     await sleep(150);
   }
   const up = await g.until("the level-up banner", (x) => x.screen.goStoryOnTap, 30000);
-  say(`battle: level-up after ${taps} taps (exp ${up.player.exp} / ${up.player.needExp})`);
+  say(`battle: level-up after ${taps} taps and ${fevers} fever enemies (exp ${up.player.exp} / ${up.player.needExp})`
+    + (feverStats ? `; fever frames ${feverStats.frames}, work median ${feverStats.median} ms, p99 ${feverStats.p99} ms` : ""));
   await g.tap(320, 600);
+  return feverStats;
+}
+
+async function noticeText(g) {
+  return g.page.evaluate(() => {
+    const n = document.getElementById("notice");
+    return n.hidden ? "" : document.getElementById("notice-text").textContent;
+  });
+}
+
+// The save across tabs, restarts, a tab closed while saving, and a browser that refuses storage.
+async function saveChecks(url, profile, progress, problems, current, replace) {
+  // Two tabs: the first writes; the second is told, and reads the same save.
+  const first = await GamePage.open(current(), url, PHONE, problems);
+  const second = await GamePage.open(current(), url, PHONE, problems);
+  assert.strictEqual(await first.page.evaluate(() => window.tapstorySaveMode()), "idb", "the first tab writes");
+  assert.strictEqual(await second.page.evaluate(() => window.tapstorySaveMode()), "readonly", "the second tab only reads");
+  assert.match(await noticeText(second), /另一个标签页/, "the second tab says that another tab has the game");
+  assert.strictEqual(await noticeText(first), "", "the first tab says nothing");
+  let d = await second.until("home in the second tab", (x) => x.scene === "MainScene" && !x.transition, 30000);
+  assert.deepStrictEqual(progressOf(d), progress, "the second tab reads the same save");
+  await second.page.click("#notice-ok");
+  assert.strictEqual(await noticeText(second), "", "the notice closes");
+  // A battle's stamina spent in the read-only tab is not written back.
+  await homeReady(second);
+  await second.tap(...STAGE_BUTTON);
+  await second.until("the stage panel", (x) => x.screen.stagePanel, 5000);
+  await second.tap(...PANEL_START);
+  const c = await second.until("the stamina confirmation", (x) => x.popup && x.popup.buttons && x.popup.buttons.length === 2, 5000);
+  await second.press(c.popup.buttons[1]);
+  await second.until("the battle in the second tab", (x) => x.scene === "BattleScene", 15000);
+  await second.close();
+  await first.reload();
+  d = await first.until("home in the first tab", (x) => x.scene === "MainScene" && !x.transition, 30000);
+  assert.deepStrictEqual(progressOf(d), progress, "the read-only tab wrote nothing");
+  say("two tabs: one writes, the other is told and writes nothing");
+
+  // A tab closed in the middle of saving: the next start finds a whole save.
+  await homeReady(first);
+  await first.tap(...STAGE_BUTTON);
+  await first.until("the stage panel", (x) => x.screen.stagePanel, 5000);
+  await first.tap(...PANEL_START);
+  const p = await first.until("the stamina confirmation", (x) => x.popup && x.popup.buttons && x.popup.buttons.length === 2, 5000);
+  await first.press(p.popup.buttons[1]);
+  await first.page.waitForFunction("!window.tapstorySaveIdle()", { timeout: 5000, polling: 1 });
+  await first.page.close({ runBeforeUnload: false });
+  const spent = { ...progress, stamina: progress.stamina - 1 };
+
+  // The browser restarted on the same profile.
+  await current().close();
+  replace(await launch(profile));
+  const again = await GamePage.open(current(), url, PHONE, problems);
+  d = await again.until("the game after the restart", (x) => (x.scene === "MainScene" || x.scene === "BattleScene") && !x.transition, 30000);
+  const now = progressOf(d);
+  assert.ok(JSON.stringify(now) === JSON.stringify(progress) || JSON.stringify(now) === JSON.stringify(spent),
+    `after a close while saving and a restart the save is the one before or after: ${JSON.stringify(now)}`);
+  say(`browser restart after a tab closed while saving: a whole save (stamina ${now.stamina})`);
+  await again.close();
+
+  // Storage refused: the game plays from memory and says so once.
+  const refused = await current().newPage();
+  await refused.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, "indexedDB", { get() { throw new DOMException("refused", "SecurityError"); } });
+  });
+  await refused.setViewport(PHONE);
+  const r = new GamePage(refused, PHONE, problems);
+  await refused.goto(url, { waitUntil: "load" });
+  await r.ready();
+  assert.strictEqual(await refused.evaluate(() => window.tapstorySaveMode()), "memory", "no storage: memory");
+  assert.match(await noticeText(r), /内存/, "no storage: the page says the game plays from memory");
+  await refused.click("#notice-ok");
+  d = await r.until("the story without storage", (x) => x.scene === "StoryScene" && !x.transition, 30000);
+  await sleep(1500);
+  assert.strictEqual(await noticeText(r), "", "said once");
+  say("storage refused: plays from memory, said once");
+  await refused.close();
+}
+
+// The page hidden (tab switched, phone locked) and shown again. The browser is told through the
+// page's visibility, as a switched tab tells it.
+async function setHidden(g, hidden) {
+  await g.page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+async function hiddenAndShown(g) {
+  await homeReady(g);
+  await setHidden(g, true);
+  const d = await g.until("the background sequence", (x) => x.background, 5000);
+  const frame = d.frame;
+  await sleep(500);
+  const still = await g.state();
+  assert.strictEqual(still.frame, frame, "frames stop while the page is hidden");
+  assert.strictEqual((await g.page.evaluate(() => window.tapstoryReminders())).length, 4,
+    "four reminders kept on the way to the background");
+  assert.strictEqual(await g.page.evaluate(() => window.tapstoryAudioState().music), "", "the music stops");
+  await setHidden(g, false);
+  const back = await g.until("the foreground sequence", (x) => !x.background && x.frame > frame + 10, 5000);
+  assert.strictEqual(back.scene, "MainScene", "shown again on the same screen");
+  say("hidden and shown: background (frames stop, four reminders) and foreground sequences");
 }
 
 const PROGRESS = ["userName", "charaAName", "charaBName", "storyId", "charaId", "battleLv", "exp", "needExp", "stamina"];
 function progressOf(d) { return Object.fromEntries(PROGRESS.map((k) => [k, d.player[k]])); }
 
+async function memory(g) {
+  return g.page.evaluate(() => ({
+    wasm: typeof HEAP8 !== "undefined" ? HEAP8.length : 0,
+    js: performance.memory ? performance.memory.usedJSHeapSize : 0,
+  }));
+}
+
+function writeReport(file, m) {
+  const mb = (b) => (b / 1048576).toFixed(2);
+  const rows = Object.entries(m.firstLoad).sort((a, b) => b[1] - a[1]).map(([p, b]) => `| ${p} | ${mb(b)} |`);
+  const mem = m.memory.map(([when, x]) => `| ${when} | ${mb(x.wasm)} | ${mb(x.js)} |`);
+  const total = Object.values(m.firstLoad).reduce((a, b) => a + b, 0);
+  const f = m.fever;
+  const text = `# Performance in the browser
+
+Measured by \`node tests/web/run.js --report docs/performance-web.md\` (the browser tests' own run)
+in Debian's headless chromium ${m.browser} with software WebGL (SwiftShader), on an emulated phone
+(390 x 844, pixel ratio 3), served gzip-compressed from localhost. ${m.when}.
+The desktop's figures are in [performance.md](performance.md).
+
+| what | figure | budget |
+|---|---|---|
+| first load, compressed as served | ${mb(total)} MB | 8 MB |
+| navigation to the first drawn frame | ${m.firstFrame.toFixed(0)} ms | 2000 ms |
+| frame's own work in fever time, median | ${f ? f.median.toFixed(2) + " ms" : "no fever time reached"} | 4 ms |
+| frame's own work in fever time, 99th percentile | ${f ? f.p99.toFixed(2) + " ms" : "-"} | |
+| frames measured in fever time | ${f ? f.frames : 0} | |
+
+The frame's work is logic and drawing of each refresh that stepped game frames (from
+\`performance.now\`, through \`window.tapstoryFrameStats()\`); the GPU's own time is not in it.
+
+## First load, by file (MB compressed)
+
+| file | MB |
+|---|---|
+${rows.join("\n")}
+
+## Memory along the run (MB)
+
+| when | WebAssembly memory | JavaScript heap |
+|---|---|---|
+${mem.join("\n")}
+`;
+  fs.writeFileSync(file, text);
+}
+
 async function main() {
-  const site = path.resolve(process.argv[2] || path.join(__dirname, "..", "..", "build-web", "site"));
+  const args = process.argv.slice(2);
+  const reportAt = args.indexOf("--report");
+  const reportFile = reportAt >= 0 ? args.splice(reportAt, 2)[1] : null;
+  const site = path.resolve(args[0] || path.join(__dirname, "..", "..", "build-web", "site"));
   assert.ok(fs.existsSync(path.join(site, "index.html")), `no site in ${site} (run scripts/web --no-serve)`);
-  const { server, url } = await serve(site);
+  const { server, url, sent } = await serve(site);
+  const measured = { memory: [], when: new Date().toISOString().slice(0, 10) };
   const profile = tempProfile();
   const problems = [];
   let browser = await launch(profile);
@@ -121,6 +293,10 @@ async function main() {
     // --- A phone.
     const phone = await GamePage.open(browser, url, PHONE, problems);
     say(`phone page ready in ${phone.loadMs} ms`);
+    measured.firstLoad = Object.fromEntries(sent);
+    measured.firstFrame = (await phone.page.evaluate(() => window.tapstoryFrameStats())).firstFrame;
+    measured.browser = (await browser.version()).replace(/^[^/]*\//, "");
+    measured.memory.push(["first launch", await memory(phone)]);
     let d = await phone.state();
     assert.strictEqual(d.scene, "StoryScene", "a first launch opens the story");
     assert.strictEqual(d.screen.chapter, 0, "a first launch opens chapter 0");
@@ -132,15 +308,21 @@ async function main() {
       assert.strictEqual(d.player[field], NAMES[field], `${field} not kept`);
     }
     say("home after chapter 0, names kept");
+    await homeReady(phone);
+    await keep(phone, "web-phone-home.jpg");
+    measured.memory.push(["home after chapter 0", await memory(phone)]);
 
-    await battleToLevelUp(phone);
+    measured.fever = await battleToLevelUp(phone);
+    measured.memory.push(["after the battle", await memory(phone)]);
     await readChapter(phone, 1);
     d = await phone.until("home after chapter 1", (x) => x.scene === "MainScene" && !x.transition, 30000);
     assert.strictEqual(d.player.storyId, 1, "chapter 1 read: the story moved on");
     d = await homeReady(phone);
     const before = progressOf(d);
+    measured.memory.push(["home after chapter 1", await memory(phone)]);
     say(`progress before the reload: ${JSON.stringify(before)}`);
 
+    await hiddenAndShown(phone);
     await phone.page.waitForFunction("window.tapstorySaveIdle()", { timeout: 10000 });
     await phone.reload();
     d = await phone.until("home after the reload", (x) => x.scene === "MainScene" && !x.transition, 30000);
@@ -159,9 +341,13 @@ async function main() {
     await desk.tap(...PANEL_CANCEL);
     await desk.until("the stage panel to close", (x) => !x.screen.stagePanel, 5000);
     say("desktop window: the same save, the mouse opens and closes the stage panel");
+    await keep(desk, "web-desktop-home.jpg");
     await desk.close();
 
+    await saveChecks(url, profile, before, problems, () => browser, (b) => { browser = b; });
+
     assert.deepStrictEqual(problems, [], "console warnings or errors");
+    if (reportFile) { writeReport(reportFile, measured); say(`figures written to ${reportFile}`); }
     say("browser tests passed");
   } finally {
     await browser.close().catch(() => {});

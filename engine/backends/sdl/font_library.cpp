@@ -24,7 +24,7 @@ struct FontLibrary::Face {
 };
 
 FontLibrary::FontLibrary(SDL_Renderer* renderer, Resolve resolve, bool keepPixels)
-    : renderer_(renderer), resolve_(std::move(resolve)), atlas_(renderer, keepPixels) {
+    : resolve_(std::move(resolve)), atlas_(renderer, keepPixels) {
     ttf_ = TTF_Init() == 0;
     if (!ttf_) log::error("text: SDL_ttf failed to start: {}", TTF_GetError());
 }

@@ -53,7 +53,6 @@ private:
     void prepareRaster(Face& face, const FontSpec& f, float pixelsPerUnit);
     Glyph rasterise(Face& face, char32_t cp);
 
-    SDL_Renderer* renderer_;
     Resolve resolve_;
     bool ttf_ = false;
     GlyphAtlas atlas_;

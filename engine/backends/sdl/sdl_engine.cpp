@@ -17,9 +17,6 @@ namespace eng {
 
 namespace {
 
-// Blocks from this size up get their own mapping (about a 256 x 256 picture).
-constexpr int kOwnMappingBytes = 256 * 1024;
-
 sdl::SdlPlatform* currentSdl() {
     Engine* e = Engine::current();
     return e ? dynamic_cast<sdl::SdlPlatform*>(&e->platform()) : nullptr;
@@ -32,7 +29,9 @@ std::unique_ptr<Engine> makeSdlEngine(const SdlOptions& o, SdlError* error) {
     // Pictures are blocks of megabytes. glibc raises its threshold for giving such blocks their
     // own mapping each time one is freed, after which they come from the heap, whose holes are
     // not given back: the process kept the most it ever held. A fixed threshold returns a
-    // picture's memory as soon as the picture goes.
+    // picture's memory as soon as the picture goes. From this size up (about a 256 x 256
+    // picture) a block gets its own mapping.
+    constexpr int kOwnMappingBytes = 256 * 1024;
     mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 #endif
     auto platform = sdl::SdlPlatform::create(o, error);

@@ -30,6 +30,7 @@ struct PageLoop {
     std::vector<InputEvent> events;
     std::vector<double> work; // ms of each refresh that stepped frames, a ring
     std::size_t nextWork = 0;
+    double firstFrameMs = 0; // performance.now() when the first frame was presented
 };
 
 PageLoop* loop = nullptr;
@@ -86,6 +87,7 @@ void refresh() {
     if (!stepped) return;
     l.platform->present();
     const double ms = emscripten_get_now() - start;
+    if (l.firstFrameMs == 0) l.firstFrameMs = emscripten_get_now();
     if (l.work.size() < kKeptFrameTimes) l.work.push_back(ms);
     else l.work[l.nextWork] = ms;
     l.nextWork = (l.nextWork + 1) % kKeptFrameTimes;
@@ -119,9 +121,10 @@ void runBrowser(Engine& engine, BrowserRunOptions options) {
 }
 
 std::string browserFrameStats() {
-    if (!loop || loop->work.empty()) return R"({"frames": 0, "median": 0, "p99": 0})";
-    return fmt::format(R"({{"frames": {}, "median": {:.3f}, "p99": {:.3f}}})", loop->work.size(),
-                       sdl::FrameStats::quantile(loop->work, 0.5), sdl::FrameStats::quantile(loop->work, 0.99));
+    if (!loop || loop->work.empty()) return R"({"frames": 0, "median": 0, "p99": 0, "firstFrame": 0})";
+    return fmt::format(R"({{"frames": {}, "median": {:.3f}, "p99": {:.3f}, "firstFrame": {:.1f}}})", loop->work.size(),
+                       sdl::FrameStats::quantile(loop->work, 0.5), sdl::FrameStats::quantile(loop->work, 0.99),
+                       loop->firstFrameMs);
 }
 
 } // namespace eng

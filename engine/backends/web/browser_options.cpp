@@ -9,7 +9,9 @@ namespace eng {
 SdlOptions browserSdlOptions(const std::string& assets, const std::string& writable) {
     SdlOptions o;
     o.title = "tapstory";
-    o.assets = assets;
+    // Files the page adds at start (the whole fonts, when a name needs them) come first.
+    o.assets = "/assets-extra";
+    o.searchPaths = {assets};
     o.writable = writable;
     // The canvas fills the page (its CSS says so); SDL follows its CSS size from then on.
     double w = 0, h = 0;

@@ -15,8 +15,9 @@
 
 namespace eng {
 
-// SDL options for a page: the canvas at the page's size, sound, and typing through the page's
-// own text field laid over the edit box.
+// SDL options for a page: the canvas at the page's size, typing through the page's own text
+// field laid over the edit box, no SDL sound (makePageAudio). Files are looked up in
+// "/assets-extra" (what the page adds at start) before `assets`.
 SdlOptions browserSdlOptions(const std::string& assets, const std::string& writable);
 
 struct BrowserRunOptions {
@@ -41,7 +42,8 @@ std::unique_ptr<Audio> makePageAudio(Files& files);
 std::unique_ptr<UrlOpener> makePageUrlOpener();
 
 // The median and 99th percentile of the frame's own work (logic and drawing) over the last
-// frames, in milliseconds, as JSON: {"frames": n, "median": ms, "p99": ms}.
+// frames, in milliseconds, and when the first frame was presented (performance.now(), from the
+// page's navigation), as JSON: {"frames": n, "median": ms, "p99": ms, "firstFrame": ms}.
 std::string browserFrameStats();
 
 } // namespace eng
