@@ -106,7 +106,8 @@ std::optional<std::string> pictureVerdict(const LintReaders& readers, const std:
     if (ec) return std::nullopt;
     const auto size = std::filesystem::file_size(canonical, ec);
     const auto stamp = std::filesystem::last_write_time(canonical, ec).time_since_epoch().count();
-    const std::string key = canonical.string() + '|' + std::to_string(size) + '|' + std::to_string(static_cast<long long>(stamp));
+    const std::string key =
+        canonical.string() + '|' + std::to_string(size) + '|' + std::to_string(static_cast<long long>(stamp));
     if (readers.remembered)
         if (auto it = readers.remembered->find(key); it != readers.remembered->end()) return it->second;
     const auto text = readFile(full);
