@@ -104,5 +104,8 @@ CsvRow AppData::getComment(int charaId, int situation) {
 }
 
 CsvRow AppData::getCommentBesideReminders(int charaId) {
-    return pickComment(charaId, [](int s) { return std::ranges::find(REMINDER_SITUATIONS, s) == std::end(REMINDER_SITUATIONS); });
+    // std::find, not std::ranges::find: the page build's libc++ has no ranges yet.
+    return pickComment(charaId, [](int s) {
+        return std::find(std::begin(REMINDER_SITUATIONS), std::end(REMINDER_SITUATIONS), s) == std::end(REMINDER_SITUATIONS);
+    });
 }
