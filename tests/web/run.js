@@ -177,9 +177,12 @@ async function saveChecks(url, profile, progress, problems, current, replace) {
   replace(await launch(profile));
   const again = await GamePage.open(current(), url, PHONE, problems);
   d = await again.until("the game after the restart", (x) => (x.scene === "MainScene" || x.scene === "BattleScene") && !x.transition, 30000);
+  // Stamina comes back with the wall clock: the rest of the progress is the one saved before,
+  // and a damaged store would have said so in the console (problems).
   const now = progressOf(d);
-  assert.ok(JSON.stringify(now) === JSON.stringify(progress) || JSON.stringify(now) === JSON.stringify(spent),
-    `after a close while saving and a restart the save is the one before or after: ${JSON.stringify(now)}`);
+  const steady = (x) => JSON.stringify({ ...x, stamina: 0 });
+  assert.strictEqual(steady(now), steady(progress), "after a close while saving and a restart: the whole save");
+  assert.ok(now.stamina >= spent.stamina, `stamina ${now.stamina} after the restart`);
   say(`browser restart after a tab closed while saving: a whole save (stamina ${now.stamina})`);
   await again.close();
 
