@@ -68,7 +68,7 @@ async function readChapter(g, chapter) {
       await sleep(250);
     }
   }
-  assert.ok(Date.now() < end, `chapter ${chapter} did not end`);
+  assert.ok(Date.now() < end, `chapter ${chapter} did not end: ${JSON.stringify(d).slice(0, 1500)}`);
   say(`chapter ${chapter} read${asked.length ? ", names asked " + asked.join(", ") : ""}`);
   return asked;
 }
