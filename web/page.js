@@ -224,7 +224,7 @@ window.Module = window.Module || {};
     // played (and kept by the offline cache).
     buffer(path) {
       if (!this.buffers.has(path)) {
-        const url = path.replace(/^\/assets(-extra)?\//, "assets/");
+        const url = "assets/" + path.replace(/^\/+/, "");
         const p = fetch(url).then((r) => {
           if (!r.ok) throw new Error("HTTP " + r.status);
           return r.arrayBuffer();

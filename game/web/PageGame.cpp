@@ -53,7 +53,7 @@ bool startPageGame() {
     const eng::Settings& s = engine->settings();
     engine->setAds(std::make_unique<DesktopAds>(s.get(SceneManager::AD_BANNER_KEY), s.get(SceneManager::AD_BANNER_SPOT)));
     engine->setUrls(eng::makePageUrlOpener());
-    engine->setAudio(eng::makePageAudio(engine->files()));
+    engine->setAudio(eng::makePageAudio());
 
     engine->setDelegate(&app);
     app.applicationDidFinishLaunching();

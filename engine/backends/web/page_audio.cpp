@@ -1,8 +1,8 @@
-// Music and effects through the page's Web Audio (web/page.js): the browser decodes the MP3s
-// itself, and its audio starts with the player's first touch or key, as browsers require;
+// Music and effects through the page's Web Audio (web/page.js): the page fetches each sound by
+// its asset path from the site's assets/ folder (sounds are not in the first load's package), the
+// browser decodes the MP3s itself, and its audio starts with the player's first touch or key, as browsers require;
 // what was asked before then (the title's music) starts with it.
 #include "engine/engine.h"
-#include "engine/files.h"
 #include "engine/web.h"
 
 #include <emscripten.h>
@@ -23,11 +23,11 @@ EM_JS(void, pageEffects, (const char* what), {
 
 class PageAudio final : public Audio {
 public:
-    explicit PageAudio(Files& files) : files_(files) {}
+    PageAudio() = default;
     void playMusic(const std::string& path, bool loop) override {
         playing_ = true;
         paused_ = false;
-        pageMusic("play", files_.fullPath(path).c_str(), loop);
+        pageMusic("play", path.c_str(), loop);
     }
     void stopMusic() override {
         playing_ = paused_ = false;
@@ -45,19 +45,18 @@ public:
     }
     bool isMusicPlaying() const override { return playing_ && !paused_; }
     int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
-        return pageEffect(files_.fullPath(path).c_str(), loop, pitch, pan, gain);
+        return pageEffect(path.c_str(), loop, pitch, pan, gain);
     }
     void pauseAllEffects() override { pageEffects("pause"); }
     void resumeAllEffects() override { pageEffects("resume"); }
     void stopAllEffects() override { pageEffects("stop"); }
 
 private:
-    Files& files_;
     bool playing_ = false, paused_ = false;
 };
 
 } // namespace
 
-std::unique_ptr<Audio> makePageAudio(Files& files) { return std::make_unique<PageAudio>(files); }
+std::unique_ptr<Audio> makePageAudio() { return std::make_unique<PageAudio>(); }
 
 } // namespace eng

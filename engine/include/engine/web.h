@@ -35,8 +35,8 @@ void runBrowser(Engine& engine, BrowserRunOptions options = {});
 std::unique_ptr<Store> openBrowserStore(const std::string& folder);
 
 // Music and effects through the page's Web Audio, started by the player's first touch or key.
-// Reads the sounds through `files`, which must outlive it.
-std::unique_ptr<Audio> makePageAudio(Files& files);
+// The page fetches each sound by its asset path from the site's assets/ folder.
+std::unique_ptr<Audio> makePageAudio();
 
 // Opens web addresses in a new tab of the browser (refusing what is not one, logged).
 std::unique_ptr<UrlOpener> makePageUrlOpener();
