@@ -215,9 +215,12 @@ def same_value(stored, value):
     return stored == str(value)
 
 
+BLANK_DEVIATION = 10  # below it, every pixel is about the same colour
+
+
 def not_blank(picture, what):
     stat = ImageStat.Stat(picture)
-    if max(stat.stddev) < 10:
+    if max(stat.stddev) < BLANK_DEVIATION:
         fail(f"the picture of {what} is blank: deviation {stat.stddev}")
 
 
@@ -259,8 +262,12 @@ def main():
             fail("no window")
         window = Window(wid)
         say(f"the window is up, {window.width} x {window.height}")
-        time.sleep(2.5)  # the chapter's first row comes 100 frames after the fade in
-        first = window.shot(os.path.join(out, "01-first-screen.png"))
+        # The chapter's first row comes 100 frames after the fade in; a busy machine takes longer.
+        for _ in range(40):
+            time.sleep(0.5)
+            first = window.shot(os.path.join(out, "01-first-screen.png"))
+            if max(ImageStat.Stat(first).stddev) >= BLANK_DEVIATION:
+                break
         not_blank(first, "the first screen")
 
         typed = []
