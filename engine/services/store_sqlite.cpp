@@ -1,8 +1,10 @@
 // The SQLite store: one table (key, type, value) in the file the app names, WAL journal, synchronous=FULL
 // (a commit is synced to the journal before it returns, so it survives a power loss). Values are
 // read from the copy loaded at open; changed keys are written at once, or at the outermost group
-// commit. Keys that could not be written stay dirty and go with the next save; a file made on a
-// full disk gets its table with the first save that finds room.
+// commit. Keys that could not be written stay dirty and go with the next save. A new file is made
+// whole (journal mode and table) under a passing name and renamed into place, so that a process
+// killed while making it leaves no save or a whole one; a file made on a full disk gets its table
+// with the first save that finds room.
 #include "services/store_cache.h"
 
 #include "engine/log.h"
@@ -19,6 +21,7 @@
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace eng {
@@ -27,6 +30,9 @@ namespace {
 
 // The type column holds the index of the value's alternative in StoreValue.
 enum TypeCode : int { kInt = 0, kDouble = 1, kBool = 2, kString = 3 };
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)";
 
 class Statement {
 public:
@@ -111,7 +117,7 @@ private:
             return sqlite3_exec(db_, sql, nullptr, nullptr, &answer) == SQLITE_OK;
         };
         bool ok = exec("PRAGMA journal_mode = WAL") && exec("PRAGMA synchronous = FULL") &&
-                  exec("CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)");
+                  exec(kCreateTable);
         sqlite3_free(answer);
         if (!ok) return false;
         upsert_ = Statement(db_, "INSERT INTO store(key, type, value) VALUES(?1, ?2, ?3) "
@@ -404,6 +410,44 @@ std::string whyNotWritable(const std::string& folder, const std::string& path, c
     return sqlite;
 }
 
+// The passing name a new save is made under before it is moved into place.
+std::string makingName(const std::string& path) { return path + ".new"; }
+
+void removeWithJournals(const std::string& path) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path + suffix, ec);
+}
+
+bool syncPath(const std::string& path, int flags) {
+    int fd = open(path.c_str(), flags);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+// Makes a new save whole (journal mode and table, the journal folded in) under a passing name,
+// then renames it into place; false, with nothing left behind, when it cannot (a full disk).
+bool createWhole(const std::string& folder, const std::string& path) {
+    const std::string making = makingName(path);
+    removeWithJournals(making);
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(making.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    for (const char* sql : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL", kCreateTable})
+        ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    // Closing the last connection checkpoints the journal into the file and removes it.
+    ok = sqlite3_close(db) == SQLITE_OK && ok;
+    std::error_code ec;
+    ok = ok && !fs::exists(making + "-wal", ec) && syncPath(making, O_RDONLY);
+    if (ok) {
+        fs::rename(making, path, ec);
+        ok = !ec;
+    }
+    if (ok) syncPath(folder, O_RDONLY | O_DIRECTORY);
+    else removeWithJournals(making);
+    return ok;
+}
+
 } // namespace
 
 std::unique_ptr<Store> openStore(const std::string& folder, const std::string& fileName) {
@@ -412,7 +456,9 @@ std::unique_ptr<Store> openStore(const std::string& folder, const std::string& f
     fs::create_directories(folder, ec);
     if (ec) return inMemory("cannot create the folder " + folder + " (" + ec.message() + ")");
     const std::string path = (fs::path(folder) / fileName).string();
-    const bool existed = fs::is_regular_file(path, ec);
+    // What a process killed while making a new save left under the passing name was never a save.
+    removeWithJournals(makingName(path));
+    const bool existed = fs::is_regular_file(path, ec) || createWhole(folder, path);
 
     Attempt a = tryOpen(path, existed);
     const int primary = a.code & 0xff;

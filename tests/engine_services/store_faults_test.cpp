@@ -232,6 +232,60 @@ TEST(StoreFaults, FailedWritesAreKeptAndSavedOnceTheDiskWorksAgain) {
 }
 
 // A first start on a full disk: the file is made, but its table only once there is room.
+// A first start killed at any file write while the new save is being made leaves no save or a
+// whole one: the next start finds a working store, nothing set aside, nothing to say.
+TEST(StoreFaults, AFirstStartKilledWhileTheSaveIsMadeLeavesNoDamagedFile) {
+    int killedAt = 0;
+    for (int killAt = 1;; ++killAt) {
+        SCOPED_TRACE("killed before file write " + std::to_string(killAt));
+        ASSERT_LT(killAt, 200) << "making a new store never ended";
+        TempDir dir;
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            const int ready = pipeFds[1];
+            int writes = 0;
+            eng::setStoreWriteHook([&] {
+                if (++writes < killAt) return;
+                char c = 'k';
+                if (write(ready, &c, 1) != 1) _exit(3);
+                for (;;) pause();
+            });
+            auto store = eng::openStore(dir.path());
+            char c = 'd'; // made without reaching the kill point
+            _exit(write(ready, &c, 1) == 1 ? 0 : 3);
+        }
+        close(pipeFds[1]);
+        char c = 0;
+        ASSERT_EQ(read(pipeFds[0], &c, 1), 1);
+        close(pipeFds[0]);
+        if (c == 'k') kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (c == 'k') {
+            ASSERT_TRUE(WIFSIGNALED(status));
+        }
+
+        LogCapture log;
+        {
+            auto store = eng::openStore(dir.path());
+            EXPECT_EQ(store->location(), dir / "store.db");
+            EXPECT_EQ(store->opening().outcome, eng::StoreOpening::Outcome::Normal);
+            EXPECT_TRUE(log.all().empty()) << log.all().front();
+            store->setInt("level", 4);
+        }
+        EXPECT_EQ(damagedCopies(dir), std::vector<std::string>{});
+        EXPECT_EQ(eng::openStore(dir.path())->getInt("level"), 4);
+        EXPECT_EQ(damagedCopies(dir), std::vector<std::string>{});
+        if (c == 'd') break;
+        killedAt = killAt;
+    }
+    EXPECT_GE(killedAt, 2) << "the kill points reached no write of the new store";
+}
+
 TEST(StoreFaults, ANewStoreOnAFullDiskIsMadeOnceThereIsRoom) {
     TempDir dir;
     LogCapture log;

@@ -238,15 +238,8 @@ protected:
             ASSERT_EQ(now.error, "");
             ASSERT_EQ(now.integrity, "ok");
         }
-        // A kill never damages the store. A file killed while it was first made holds nothing
-        // saved; the launch after may set it aside as it does any empty store, and nothing is lost.
-        std::vector<std::string> damaged;
-        for (const std::string& copy : rel::damagedCopies(save_.path())) {
-            if (setAsideEmpty_.count(copy)) continue;
-            if (!last_.getBool("SAVED_KEY_INITIALIZED")) setAsideEmpty_.insert(copy);
-            else damaged.push_back(copy);
-        }
-        EXPECT_EQ(damaged, std::vector<std::string>{}) << "a kill never damages the store";
+        // A kill never damages the store, not even one killed while the store was first made.
+        EXPECT_EQ(rel::damagedCopies(save_.path()), std::vector<std::string>{}) << "a kill never damages the store";
         for (const std::string& why : tornSaves(now, known_))
             ADD_FAILURE() << why << "\n" << errors;
         if (now.exists) known_.learn(now);
@@ -269,7 +262,6 @@ protected:
     StoreFileState last_;
     int kills_ = 0, steps_ = 0;
     std::set<std::string> scenes_;
-    std::set<std::string> setAsideEmpty_; // stores set aside that held nothing saved
 };
 
 TEST_F(KillSafety, TheBuiltGameKilledAfterARandomDelay) {
