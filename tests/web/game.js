@@ -142,12 +142,25 @@ class GamePage {
     else await this.page.mouse.click(p.x, p.y);
   }
 
-  // Taps the front-most visible label whose whole text is `text`.
+  // Taps the popup button labelled `text` until its popup has gone: a tap that comes while the
+  // popup is still opening (a slow machine draws few frames a second) may not reach the button.
   async press(text) {
-    const d = await this.state();
-    const t = d.texts.find((e) => e.text === text && e.shown > 0);
-    if (!t) throw new Error(`no "${text}" on screen (${d.scene}): ${d.texts.map((e) => e.text).join(" | ")}`);
-    await this.tap(t.x, t.y);
+    const shown = (d) => d.texts.find((e) => e.text === text && e.shown > 0);
+    for (let attempt = 0; attempt < 4; ++attempt) {
+      const d = await this.state();
+      const t = shown(d);
+      if (!t) {
+        if (attempt > 0) return;
+        throw new Error(`no "${text}" on screen (${d.scene}): ${d.texts.map((e) => e.text).join(" | ")}`);
+      }
+      await this.tap(t.x, t.y);
+      const end = Date.now() + 2500;
+      while (Date.now() < end) {
+        await sleep(100);
+        if (!shown(await this.state())) return;
+      }
+    }
+    throw new Error(`"${text}" was tapped four times and is still on screen`);
   }
 
   async until(what, test, limitMs = 30000, stepMs = 100) {
