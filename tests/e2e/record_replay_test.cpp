@@ -11,17 +11,12 @@ using namespace e2e;
 TEST(RecordAndReplay, AWindowSessionOfSyntheticInputReplaysHeadlessToTheSameState) {
     WindowDrivers drivers;
 
-    Scratch scratch;
-    const fs::path assets = assetsWithShortStory(scratch.path);
-    const fs::path windowSave = scratch.path / "window", replaySave = scratch.path / "replay";
-    const fs::path recordingFile = scratch.path / "session.txt";
-    fs::create_directories(windowSave);
-    fs::create_directories(replaySave);
+    const RecordedSession session;
 
     nlohmann::json atEnd;
     {
-        std::ofstream recording(recordingFile);
-        WindowSession w(assets, windowSave, recording);
+        std::ofstream recording(session.recordingFile);
+        WindowSession w(session.assets, session.windowSave, recording);
         ASSERT_TRUE(w.ok());
 
         // The first launch opens the story; its first row asks for the hero's name.
@@ -67,10 +62,7 @@ TEST(RecordAndReplay, AWindowSessionOfSyntheticInputReplaysHeadlessToTheSameStat
         EXPECT_GT(atEnd["time"].get<double>(), 1767225600.5 + 3600) << "the hour away is on the clock";
     }
 
-    std::ifstream in(recordingFile);
-    std::stringstream script;
-    script << in.rdbuf();
-    const std::string text = script.str();
+    const std::string text = session.recording();
     for (const char* line : {"\nseed 20260101\n", "\nclock 1767225600.5\n", "\ntype 小明x\n", "\nkey backspace\n",
                              "\nkey enter\n", "\nup -10000 -10000\n", "\nbackground\n", "\nclock +3600",
                              "\nforeground\n", "\ndump\n"}) {
@@ -78,16 +70,10 @@ TEST(RecordAndReplay, AWindowSessionOfSyntheticInputReplaysHeadlessToTheSameStat
     }
     EXPECT_NE(text.find("\nmove "), std::string::npos) << text;
 
-    int status = -1;
-    const std::string out = runGame("--headless --script '" + recordingFile.string() + "' --save-dir '" +
-                                        replaySave.string() + "' --assets '" + assets.string() + "'",
-                                    &status);
-    ASSERT_EQ(status, 0) << out;
-    const nlohmann::json replayed = nlohmann::json::parse(lastLine(out));
+    const nlohmann::json replayed = session.replay();
+    ASSERT_TRUE(replayed.contains("time"));
     EXPECT_NEAR(replayed["time"].get<double>(), atEnd["time"].get<double>(), 1e-6);
-    const nlohmann::json expected = stateOf(atEnd), actual = stateOf(replayed);
-    for (const auto& [part, value] : expected.items())
-        EXPECT_EQ(actual[part], value) << part << " differs after the replay of\n" << text;
+    expectSameState(atEnd, replayed, text);
 }
 
 } // namespace

@@ -20,17 +20,12 @@ Base* screen(eng::Engine& e) { return Base::screenOf(e.director().getRunningScen
 
 TEST(WindowKeys, NameTheHeroAndReadTheStoryWithTheKeyboardAloneAndReplayIt) {
     WindowDrivers drivers;
-    Scratch scratch;
-    const fs::path assets = assetsWithShortStory(scratch.path);
-    const fs::path windowSave = scratch.path / "window", replaySave = scratch.path / "replay";
-    const fs::path recordingFile = scratch.path / "session.txt";
-    fs::create_directories(windowSave);
-    fs::create_directories(replaySave);
+    const RecordedSession session;
 
     nlohmann::json atEnd;
     {
-        std::ofstream recording(recordingFile);
-        WindowSession w(assets, windowSave, recording);
+        std::ofstream recording(session.recordingFile);
+        WindowSession w(session.assets, session.windowSave, recording);
         ASSERT_TRUE(w.ok());
         w.run(110);
         ASSERT_TRUE(w.dump()["popup"]["edit"].is_object());
@@ -85,20 +80,10 @@ TEST(WindowKeys, NameTheHeroAndReadTheStoryWithTheKeyboardAloneAndReplayIt) {
         EXPECT_EQ(atEnd["player"]["userName"], "小红");
     }
 
-    std::ifstream in(recordingFile);
-    std::stringstream script;
-    script << in.rdbuf();
-    const std::string text = script.str();
+    const std::string text = session.recording();
     for (const char* line : {"\nkey escape\n", "\nkey enter\n", "\nkey space\n"})
         EXPECT_NE(text.find(line), std::string::npos) << "no line " << line << " in\n" << text;
-    int status = -1;
-    const std::string out = runGame("--headless --script '" + recordingFile.string() + "' --save-dir '" +
-                                        replaySave.string() + "' --assets '" + assets.string() + "'",
-                                    &status);
-    ASSERT_EQ(status, 0) << out;
-    const nlohmann::json expected = stateOf(atEnd), actual = stateOf(nlohmann::json::parse(lastLine(out)));
-    for (const auto& [part, value] : expected.items())
-        EXPECT_EQ(actual[part], value) << part << " differs after the replay of\n" << text;
+    expectSameState(atEnd, session.replay(), text);
 }
 
 TEST(WindowKeys, EscapeClosesWhatHasACloseOrCancelAndNothingElse) {

@@ -266,6 +266,40 @@ inline std::string lastLine(const std::string& text) {
     return last;
 }
 
+// A window session recorded to a file and replayed headless by the built game, each on a save
+// of its own, over the shipped assets with a short opening chapter.
+struct RecordedSession {
+    Scratch scratch;
+    fs::path assets = assetsWithShortStory(scratch.path);
+    fs::path windowSave = scratch.path / "window", replaySave = scratch.path / "replay";
+    fs::path recordingFile = scratch.path / "session.txt";
+
+    RecordedSession() {
+        fs::create_directories(windowSave);
+        fs::create_directories(replaySave);
+    }
+
+    std::string recording() const {
+        std::ifstream in(recordingFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The replay's last dump; a failure (and an empty dump) when the game did not end well.
+    nlohmann::json replay() const {
+        int status = -1;
+        const std::string out = runGame("--headless --script '" + recordingFile.string() + "' --save-dir '" +
+                                            replaySave.string() + "' --assets '" + assets.string() + "'",
+                                        &status);
+        if (status != 0) {
+            ADD_FAILURE() << "the replay ended with status " << status << ":\n" << out;
+            return nlohmann::json::object();
+        }
+        return nlohmann::json::parse(lastLine(out));
+    }
+};
+
 // The parts of a dump that are the game's state (the calls to the services are reported since
 // the last dump, and label places follow each backend's font metrics).
 inline nlohmann::json stateOf(const nlohmann::json& d) {
@@ -276,6 +310,13 @@ inline nlohmann::json stateOf(const nlohmann::json& d) {
             {"transition", d["transition"]}, {"player", d["player"]}, {"store", d["store"]},
             {"screen", d["screen"]}, {"popup", d["popup"]}, {"texts", texts},
             {"bgm", d["audio"]["bgm"]}, {"bgmPlaying", d["audio"]["bgmPlaying"]}};
+}
+
+// Every part of the game's state after the replay is as the window left it.
+inline void expectSameState(const nlohmann::json& window, const nlohmann::json& replayed, const std::string& script) {
+    const nlohmann::json expected = stateOf(window), actual = stateOf(replayed);
+    for (const auto& [part, value] : expected.items())
+        EXPECT_EQ(actual[part], value) << part << " differs after the replay of\n" << script;
 }
 
 } // namespace e2e
