@@ -102,7 +102,7 @@ void Status::setUpBattleStrip() {
     strip->setPosition(0, visibleSize.height);
     addChild(strip, kStripZ, BACKGROUND_TAG);
 
-    auto bar = eng::ProgressBar::create("Images/img_gage1.png");
+    auto bar = eng::ui::LoadingBar::create("Images/img_gage1.png");
     bar->setAnchorPoint({0, 0.5f});
     bar->setPosition(18, 1053);
     expBar = bar.get();
@@ -116,7 +116,7 @@ void Status::setUpBattleStrip() {
     label->setString(fmt::format("{}/{}", pd.exp, pd.needExp));
     expLabel = label.get();
     addChild(label, kExpLabelZ);
-    expBar->setPercentage(expFraction() * 100);
+    expBar->setPercent(expFraction() * 100);
 }
 
 void Status::setUpHeader() {
@@ -309,12 +309,12 @@ float Status::expFraction() {
 void Status::refreshExpBar() {
     const PlayerData& pd = *PlayerData::getInstance();
     if (expFull) {
-        if (expBar) expBar->setPercentage(100);
+        if (expBar) expBar->setPercent(100);
         if (expLabel) expLabel->setString(fmt::format("{}/{}", needExpAtSetUp, needExpAtSetUp));
         return;
     }
     const float per = expFraction();
-    if (expBar) expBar->setPercentage(per * 100);
+    if (expBar) expBar->setPercent(per * 100);
     if (expLabel) expLabel->setString(fmt::format("{}/{}", pd.exp, needExpAtSetUp));
     eng::log::info("per:{:f} pd->exp:{} pd->needExp:{}", per, pd.exp, pd.needExp);
 }

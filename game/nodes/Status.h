@@ -91,7 +91,7 @@ public:
     std::vector<eng::Sprite*> staminaHearts;   // the five filled hearts, left to right (home)
     eng::Label* expLabel = nullptr;            // "exp/need" (battle)
     eng::Label* recoveryLabel = nullptr;       // the countdown (home)
-    eng::ProgressBar* expBar = nullptr;        // 0 to 100 (battle)
+    eng::ui::LoadingBar* expBar = nullptr;        // 0 to 100 (battle)
     int timerRefreshCount = 0;                 // frames until the countdown is refreshed
     eng::Size visibleSize;
     int sceneId = 0;

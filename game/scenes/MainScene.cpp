@@ -191,10 +191,10 @@ void MainScene::setUpUI() {
     gaugeBackground->setRotation(-90);
     gaugeBackground->setPosition(0, -90);
     gauge->addChild(gaugeBackground, kGaugeBackgroundZ);
-    auto bar = eng::ProgressBar::create("Images/img_touch_gage.png");
+    auto bar = eng::ui::LoadingBar::create("Images/img_touch_gage.png");
     bar->setRotation(-90);
     bar->setPosition(0, -90);
-    bar->setPercentage(0);
+    bar->setPercent(0);
     touchGage = bar.get();
     gauge->addChild(bar, kGaugeBarZ);
     auto marker = eng::Sprite::create("Images/img_touch_gage_heart.png");
@@ -244,9 +244,9 @@ void MainScene::update(float /*dt*/) {
     statusBar->updateStatus();
     if (frameCount > STATUS_OPENS_AFTER_FRAMES && !isStatusEnabled) isStatusEnabled = true;
     if (isTouchEnabled) {
-        const float gauge = touchGage->getPercentage();
+        const float gauge = touchGage->getPercent();
         if (gauge > 0 && gauge < 100) {
-            touchGage->setPercentage(gauge - GAUGE_DRAIN_PER_FRAME);
+            touchGage->setPercent(gauge - GAUGE_DRAIN_PER_FRAME);
             touchGaugeHeart->setPositionY(touchGaugeHeart->getPositionY() - GAUGE_DRAIN_PER_FRAME * GAUGE_HEART_PER_POINT);
         }
         // While the gauge fades in, the fade sets its opacity (it starts from 0, which would hide it).
@@ -259,7 +259,7 @@ void MainScene::update(float /*dt*/) {
     ++frameCount;
 }
 
-float MainScene::gaugeValue() const { return touchGage->getPercentage(); }
+float MainScene::gaugeValue() const { return touchGage->getPercent(); }
 
 bool MainScene::isStagePanelShowing() const { return stageSelect && stageSelect->isShowing(); }
 
@@ -297,13 +297,13 @@ bool MainScene::touchBegan(const eng::Touch& touch) {
 
     human->touchChara();
     SoundManager::playSE("se_atk5");
-    eng::log::debug("touchGage->getPercent():{:f}", touchGage->getPercentage());
+    eng::log::debug("touchGage->getPercent():{:f}", touchGage->getPercent());
 
-    if (touchGage->getPercentage() > 99 && isTouchEnabled) {
+    if (touchGage->getPercent() > 99 && isTouchEnabled) {
         heartBurst();
     } else if (isTouchEnabled) {
         touchGaugeHeart->setPositionY(touchGaugeHeart->getPositionY() + GAUGE_PER_TAP * GAUGE_HEART_PER_POINT);
-        touchGage->setPercentage(touchGage->getPercentage() + GAUGE_PER_TAP);
+        touchGage->setPercent(touchGage->getPercent() + GAUGE_PER_TAP);
     }
     return true;
 }
@@ -313,7 +313,7 @@ void MainScene::heartBurst() {
     PlayerData::setOwed(PlayerData::Owed::Heart, true);
     isTouchEnabled = false;
     SoundManager::playSE("se_correct2");
-    touchGage->setPercentage(100);
+    touchGage->setPercent(100);
     if (isSerif) hideSerif(false);
     human->setFace(1);
 
@@ -364,7 +364,7 @@ void MainScene::heartArrived(eng::Node* flyingHeart) {
 }
 
 void MainScene::resetGauge() {
-    touchGage->setPercentage(0);
+    touchGage->setPercent(0);
     touchGaugeHeart->setPosition(0, GAUGE_HEART_Y);
     isTouchEnabled = true;
 }
@@ -507,7 +507,7 @@ void MainScene::speakOnTouch() { speak(isHeaven ? AppData::ANY_SITUATION : SITUA
 
 void MainScene::dumpScreen(nlohmann::json& out) const {
     Base::dumpScreen(out);
-    out["gauge"] = touchGage ? touchGage->getPercentage() : 0.0f;
+    out["gauge"] = touchGage ? touchGage->getPercent() : 0.0f;
     out["hearts"] = statusBar ? statusBar->heartsShown() : 0;
     const std::string extra = statusBar ? statusBar->extraStaminaText() : std::string();
     out["extraStamina"] = extra.empty() ? nlohmann::json(nullptr) : nlohmann::json(extra);

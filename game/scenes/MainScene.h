@@ -87,7 +87,7 @@ public:
     bool isHeaven = false;
     Human* human = nullptr;
     eng::Layer* touchGaugeLayer = nullptr;
-    eng::ProgressBar* touchGage = nullptr;
+    eng::ui::LoadingBar* touchGage = nullptr;
     eng::Sprite* touchGaugeHeart = nullptr;
 
 private:

@@ -171,24 +171,23 @@ TEST_F(PageViewTest, PageWidgetsHearFirstAndTheViewSwallowsTheRest) {
     EXPECT_EQ(behind, 1);
 }
 
-TEST(Bars, PercentIsClampedAndTheSizeIsTheWholePicture) {
+TEST(LoadingBar, PercentIsClampedAndTheSizeIsTheWholePicture) {
     eng::HeadlessOptions o;
     o.assets = TAPSTORY_TEST_DATA "/engine_ui";
     auto engine = eng::makeHeadlessEngine(o);
-    auto loading = eng::ui::LoadingBar::create("ui/bar.png", 150);
-    auto progress = eng::ProgressBar::create("ui/bar.png");
-    EXPECT_EQ(loading->getPercent(), 100);
-    EXPECT_EQ(loading->getContentSize(), Size(200, 20));
-    EXPECT_EQ(progress->getContentSize(), Size(200, 20));
     const struct {
         float in, out;
-    } cases[] = {{-5, 0}, {0, 0}, {42.5f, 42.5f}, {100, 100}, {101, 100}};
+    } cases[] = {{-5, 0}, {0, 0}, {42.5f, 42.5f}, {100, 100}, {101, 100}, {150, 100}};
+    auto bar = eng::ui::LoadingBar::create("ui/bar.png");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->getPercent(), 0) << "empty unless told";
+    EXPECT_EQ(bar->getContentSize(), Size(200, 20));
     for (const auto& c : cases) {
-        loading->setPercent(c.in);
-        progress->setPercentage(c.in);
-        EXPECT_EQ(loading->getPercent(), c.out);
-        EXPECT_EQ(progress->getPercentage(), c.out);
+        bar->setPercent(c.in);
+        EXPECT_EQ(bar->getPercent(), c.out) << "set " << c.in;
+        EXPECT_EQ(eng::ui::LoadingBar::create("ui/bar.png", c.in)->getPercent(), c.out) << "created with " << c.in;
     }
+    EXPECT_EQ(bar->getContentSize(), Size(200, 20)) << "the fill never changes the size";
 }
 
 } // namespace

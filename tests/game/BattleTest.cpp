@@ -346,7 +346,7 @@ TEST_F(BattleSceneTest, ATargetOfZeroShowsAFullExperienceBar) {
     auto bar = battle->statusBar.lock();
     ASSERT_TRUE(bar);
     ASSERT_NE(bar->expBar, nullptr);
-    EXPECT_FLOAT_EQ(bar->expBar->getPercentage(), 100);
+    EXPECT_FLOAT_EQ(bar->expBar->getPercent(), 100);
 }
 
 TEST_F(BattleSceneTest, TheDumpShowsTheFieldAndTheBattleState) {

@@ -279,7 +279,7 @@ TEST_F(StatusTest, BattleStripShowsExperienceOverTheTargetAtSetUp) {
     Status* bar = showBar(SceneManager::SCENE_BATTLE, "BattleScene");
     ASSERT_TRUE(bar->expLabel && bar->expBar);
     EXPECT_EQ(bar->expLabel->getString(), "12/30");
-    EXPECT_FLOAT_EQ(bar->expBar->getPercentage(), 40);
+    EXPECT_FLOAT_EQ(bar->expBar->getPercent(), 40);
     EXPECT_TRUE(bar->staminaHearts.empty()) << "no header in battle";
     EXPECT_FALSE(bar->stageButton());
 
@@ -287,7 +287,7 @@ TEST_F(StatusTest, BattleStripShowsExperienceOverTheTargetAtSetUp) {
     bar->setProgressBar();
     frames(1);
     EXPECT_EQ(bar->expLabel->getString(), "21/30");
-    EXPECT_FLOAT_EQ(bar->expBar->getPercentage(), 70);
+    EXPECT_FLOAT_EQ(bar->expBar->getPercent(), 70);
     EXPECT_NE(bar->expLabel->getRotation(), 0) << "the label turns";
     seconds(0.7);
     EXPECT_FLOAT_EQ(std::fmod(bar->expLabel->getRotation(), 360.0f), 0) << "and comes back upright";
@@ -299,7 +299,7 @@ TEST_F(StatusTest, BattleStripShowsExperienceOverTheTargetAtSetUp) {
     frames(1);
     EXPECT_TRUE(bar->expFull);
     EXPECT_EQ(bar->expLabel->getString(), "30/30");
-    EXPECT_FLOAT_EQ(bar->expBar->getPercentage(), 100);
+    EXPECT_FLOAT_EQ(bar->expBar->getPercent(), 100);
     player().exp = 0;
     player().needExp = 60;
     bar->setProgressBar();

@@ -153,7 +153,9 @@ private:
     std::function<void(int, bool)> pageShown_;
 };
 
-// A bar that shows the left `percent` (0..100, clamped) of its picture. Content size: the picture.
+// A bar that shows the left `percent` (0..100, clamped) of its picture, cropped rather than
+// squeezed, so it fills from the picture's left end. Content size: the whole picture. It takes no
+// touches unless touch is enabled.
 class LoadingBar : public Widget {
 public:
     static Ptr<LoadingBar> create(const std::string& path, float percent = 0);
@@ -169,21 +171,6 @@ private:
 };
 
 } // namespace ui
-
-// A progress bar from a sprite: fills from the left end of its picture. Percent 0..100, clamped.
-class ProgressBar : public Node {
-public:
-    static Ptr<ProgressBar> create(const std::string& path);
-    bool initWith(const std::string& path);
-    const char* kind() const override { return "ProgressBar"; }
-    void setPercentage(float p);
-    float getPercentage() const { return percent_; }
-    void draw(Renderer& r, const DrawState& s) override;
-
-private:
-    Ptr<Texture> texture_;
-    float percent_ = 0;
-};
 
 // A picture stretched by nine slices: corners keep their size, edges and middle stretch.
 class Scale9Sprite : public Node {
