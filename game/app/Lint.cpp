@@ -24,10 +24,11 @@ std::string Report::full(const std::string& file) const {
     return root_.back() == '/' ? root_ + file : root_ + "/" + file;
 }
 
-void Requests::add(const std::string& path, const std::string& file, int line, const std::string& why) {
+void Requests::add(const std::string& path, assets::Kind kind, const std::string& file, int line,
+                   const std::string& why) {
     if (index_.count(path)) return;
     index_[path] = list_.size();
-    list_.push_back({path, file, line, why});
+    list_.push_back({path, kind, file, line, why});
 }
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -91,17 +92,19 @@ std::string numbered(const char* pattern, int a, int b) {
 
 } // namespace lint
 
-std::vector<LintFinding> lintAssets(const std::string& assetsDir, const LintReaders& readers) {
+std::vector<LintFinding> lintAssets(const std::string& assetsDir, const LintReaders& readers,
+                                    const std::vector<assets::Asset>& catalogue) {
     lint::Report report(assetsDir);
     lint::Requests requests;
     lint::checkTables(report, requests);
-    lint::requestFixedAssets(requests);
+    lint::requestFixedAssets(requests, catalogue);
     lint::checkAssets(report, requests, readers);
     return report.findings();
 }
 
-int runLint(const std::string& assetsDir, const LintReaders& readers, std::ostream& out) {
-    const auto findings = lintAssets(assetsDir, readers);
+int runLint(const std::string& assetsDir, const LintReaders& readers, std::ostream& out,
+            const std::vector<assets::Asset>& catalogue) {
+    const auto findings = lintAssets(assetsDir, readers, catalogue);
     int errors = 0, warnings = 0;
     for (const auto& f : findings) {
         out << f.file << ':' << f.line << ": " << (f.error ? "error: " : "warning: ") << f.message << '\n';

@@ -1,7 +1,9 @@
 #pragma once
 // The content lint: checks the shipped data tables against their layouts, and that every asset
-// the game can ask for with that data (pictures, particles, sounds, fonts, settings) exists and
-// decodes. `tapstory --lint` runs it; CI runs it on the shipped assets.
+// the game can ask for (the files of the asset catalogue, core/Assets.h, and the pictures the
+// tables name) exists and decodes. `tapstory --lint` runs it; CI runs it on the shipped assets.
+#include "core/Assets.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -31,9 +33,12 @@ struct LintReaders {
     std::map<std::string, std::string>* remembered = nullptr;
 };
 
-// Every finding for the asset folder, tables first, then the assets in the order they are asked for.
-std::vector<LintFinding> lintAssets(const std::string& assetsDir, const LintReaders& readers);
+// Every finding for the asset folder, tables first, then the assets in the order they are asked
+// for: the pictures of the tables, then the files of `catalogue`.
+std::vector<LintFinding> lintAssets(const std::string& assetsDir, const LintReaders& readers,
+                                    const std::vector<assets::Asset>& catalogue = assets::catalogue());
 
 // Prints each finding as "file:line: error: message" (or "warning:"), then a summary line.
 // Returns 1 when there is an error, else 0.
-int runLint(const std::string& assetsDir, const LintReaders& readers, std::ostream& out);
+int runLint(const std::string& assetsDir, const LintReaders& readers, std::ostream& out,
+            const std::vector<assets::Asset>& catalogue = assets::catalogue());

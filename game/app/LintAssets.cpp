@@ -87,10 +87,6 @@ const char* const kFixedPictures[][2] = {
 const char* const kParticles[] = {"p_touch", "p_touch_heart2", "p_move_heart", "p_exp", "p_touch_enemy",
                                   "p_light01", "p_fever_enemy", "p_fever", "p_youwin", "p_change7"};
 
-const char* const kSounds[] = {"bgm_ms_01", "bgm_yamitori", "bgm_bko", "se_isogi", "se_btn_positive",
-                               "se_btn_negative", "se_talk_single", "se_change1", "se_atk5", "se_correct2",
-                               "se_button26", "se_puyon1", "se_sun", "se_jingle-yuuga", "se_correct3"};
-
 const std::string kChineseFamily = "Noto Sans CJK SC";
 const char* const kFonts[] = {"fonts/rounded-mplus-1c-medium.ttf", "fonts/rounded-mplus-1c-heavy.ttf",
                               "fonts/rounded-mplus-1m-bold.ttf"};
@@ -192,7 +188,7 @@ void checkParticles(Report& report, const LintReaders& readers, const AssetReque
         report.error(r.file, r.line, r.path + " names no particle picture");
         return;
     }
-    checkPicture(report, readers, {def->texture, r.path, 1, "the picture of " + r.path});
+    checkPicture(report, readers, {def->texture, assets::Kind::Picture, r.path, 1, "the picture of " + r.path});
 }
 
 void checkFont(Report& report, const LintReaders& readers, const AssetRequest& r) {
@@ -226,40 +222,39 @@ void checkSettings(Report& report, const AssetRequest& r) {
     }
 }
 
-bool endsWith(const std::string& s, const char* tail) {
-    const std::string t(tail);
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
-
 } // namespace
 
-void requestFixedAssets(Requests& requests) {
-    for (const auto& p : kFixedPictures) requests.fixed(p[0], p[1]);
+void requestFixedAssets(Requests& requests, const std::vector<assets::Asset>& catalogue) {
+    using assets::Kind;
+    for (const auto& p : kFixedPictures) requests.fixed({p[0], Kind::Picture, p[1]});
     for (int c = 0; c < kCharacters; ++c) {
-        requests.fixed(numbered("Images/bg_%02d_01.jpg", c), "the room of character " + std::to_string(c));
-        requests.fixed(numbered("Images/bg_battle%d.png", c), "the battle field of character " + std::to_string(c));
-        if (c <= 10) requests.fixed(numbered("Images/chara/img_%02d_body.png", c), "the body of character " + std::to_string(c));
+        requests.fixed({numbered("Images/bg_%02d_01.jpg", c), Kind::Picture, "the room of character " + std::to_string(c)});
+        requests.fixed({numbered("Images/bg_battle%d.png", c), Kind::Picture, "the battle field of character " + std::to_string(c)});
+        if (c <= 10)
+            requests.fixed({numbered("Images/chara/img_%02d_body.png", c), Kind::Picture, "the body of character " + std::to_string(c)});
         for (int pose = 1; pose <= 3; ++pose)
-            requests.fixed(numbered("Images/img_enemy%d_%d.png", c, pose),
-                           "enemy picture " + std::to_string(pose) + " of stage " + std::to_string(c));
+            requests.fixed({numbered("Images/img_enemy%d_%d.png", c, pose), Kind::Picture,
+                            "enemy picture " + std::to_string(pose) + " of stage " + std::to_string(c)});
     }
     for (const auto& t : kTutorialPages)
-        requests.fixed(numbered("Images/tutorial_%d_%d.png", t[0], t[1]),
-                       "page " + std::to_string(t[1]) + " of tutorial " + std::to_string(t[0]));
-    for (const char* p : kParticles) requests.fixed(std::string("Particles/") + p + ".plist", "a particle effect");
-    for (const char* s : kSounds)
-        requests.fixed(std::string("Sounds/") + s + ".mp3", s[0] == 'b' || std::string(s) == "se_isogi" ? "music" : "a sound effect");
-    for (const char* f : kFonts) requests.fixed(f, "a font of the game's labels");
-    requests.fixed("settings.ini", "the shipped settings");
+        requests.fixed({numbered("Images/tutorial_%d_%d.png", t[0], t[1]), Kind::Picture,
+                        "page " + std::to_string(t[1]) + " of tutorial " + std::to_string(t[0])});
+    for (const char* p : kParticles) requests.fixed({std::string("Particles/") + p + ".plist", Kind::Particles, "a particle effect"});
+    for (const assets::Asset& a : catalogue) requests.fixed(a);
+    for (const char* f : kFonts) requests.fixed({f, Kind::Font, "a font of the game's labels"});
+    requests.fixed({"settings.ini", Kind::Settings, "the shipped settings"});
 }
 
 void checkAssets(Report& report, const Requests& requests, const LintReaders& readers) {
     for (const AssetRequest& r : requests.all()) {
-        if (endsWith(r.path, ".png") || endsWith(r.path, ".jpg")) checkPicture(report, readers, r);
-        else if (endsWith(r.path, ".plist")) checkParticles(report, readers, r);
-        else if (endsWith(r.path, ".mp3")) checkSound(report, r);
-        else if (endsWith(r.path, ".ttf")) checkFont(report, readers, r);
-        else if (endsWith(r.path, ".ini")) checkSettings(report, r);
+        switch (r.kind) {
+        case assets::Kind::Picture: checkPicture(report, readers, r); break;
+        case assets::Kind::Particles: checkParticles(report, readers, r); break;
+        case assets::Kind::Music:
+        case assets::Kind::Effect: checkSound(report, r); break;
+        case assets::Kind::Font: checkFont(report, readers, r); break;
+        case assets::Kind::Settings: checkSettings(report, r); break;
+        }
     }
     if (!readers.decodePicture)
         report.warning("Images", 1, "this platform reads no pictures: they were only checked to exist");

@@ -2,6 +2,7 @@
 // The pieces the content lint is made of: the report it fills, the list of assets the data and
 // the code ask for, and the table lines with their line numbers (read by the loader's rules).
 #include "app/Lint.h"
+#include "core/Assets.h"
 #include "data/CSVLoader.h"
 
 #include <optional>
@@ -30,6 +31,7 @@ private:
 // the code names it.
 struct AssetRequest {
     std::string path;   // relative to the asset folder, e.g. "Images/story/bg_03.jpg"
+    assets::Kind kind;  // how it is read
     std::string file;   // where the request comes from
     int line = 1;
     std::string why;    // what the game shows it as, for the message
@@ -38,9 +40,13 @@ struct AssetRequest {
 class Requests {
 public:
     // The first request of a path is kept; later ones for the same path add nothing.
-    void add(const std::string& path, const std::string& file, int line, const std::string& why);
-    // A request that the code makes: reported against the asset itself.
-    void fixed(const std::string& path, const std::string& why) { add(path, path, 1, why); }
+    void add(const std::string& path, assets::Kind kind, const std::string& file, int line, const std::string& why);
+    // A picture that a table line names.
+    void picture(const std::string& path, const std::string& file, int line, const std::string& why) {
+        add(path, assets::Kind::Picture, file, line, why);
+    }
+    // A request that the code makes (an asset of the catalogue): reported against the asset itself.
+    void fixed(const assets::Asset& a) { add(a.path, a.kind, a.path, 1, a.role); }
     const std::vector<AssetRequest>& all() const { return list_; }
 
 private:
@@ -71,7 +77,7 @@ std::string numbered(const char* pattern, int a, int b);
 
 // The checks, in the order the lint runs them.
 void checkTables(Report& report, Requests& requests);          // Csv/*.csv (LintTables.cpp)
-void requestFixedAssets(Requests& requests);                   // names in the code (LintAssets.cpp)
+void requestFixedAssets(Requests& requests, const std::vector<assets::Asset>& catalogue); // (LintAssets.cpp)
 void checkAssets(Report& report, const Requests& requests, const LintReaders& readers); // exist, decode
 
 } // namespace lint

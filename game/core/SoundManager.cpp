@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 
 std::string SoundManager::soundPath(const std::string& name) {
-    return SOUND_FILE_PATH + name + EXTENTION_MP3;
+    return assets::soundPath(name);
 }
 
 void SoundManager::playBGM(const std::string& name) {

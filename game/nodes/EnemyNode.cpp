@@ -21,7 +21,6 @@ constexpr int kColumnHitPoint = 5;
 constexpr int kColumnExp = 6;
 constexpr int kFrameZ = 2;
 constexpr int kGlowZ = 1;
-constexpr const char* kHitSound = "se_puyon1";
 constexpr const char* kGlowParticle = "Particles/p_light01.plist";
 
 uint32_t randomNumber() {
@@ -185,7 +184,7 @@ void EnemyNode::touch(int damage) {
     hitPoint -= damage;
     calcHp();
     if (hitPointMax > 0) maxSpeed *= 1 - static_cast<float>(damage) / static_cast<float>(hitPointMax);
-    SoundManager::playSE(kHitSound);
+    SoundManager::playSE(assets::Sound::EnemyHit);
 }
 
 void EnemyNode::calcHp() {
@@ -205,7 +204,7 @@ void EnemyNode::deadAnim() {
 }
 
 void EnemyNode::startFadeOutAnim() {
-    SoundManager::playSE(kHitSound);
+    SoundManager::playSE(assets::Sound::EnemyHit);
     using namespace eng::act;
     if (frames[0]) frames[0]->runAction(sequence({fadeOut(0.5f), call([this] { removeFromBattle(); })}));
     for (std::size_t i = 1; i < frames.size(); ++i)

@@ -154,7 +154,7 @@ void StageSelectNode::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
     const bool isCancel = sender->getTag() == CANCEL_TAG;
     switch (type) {
     case eng::ui::TouchPhase::Began: {
-        if (!isCancel) SoundManager::playSE("se_btn_positive");
+        if (!isCancel) SoundManager::playSE(assets::Sound::ButtonPositive);
         auto navi = tutorialNavi.lock();
         if (!AppData::isTutorialFinished(1) && navi && navi->isVisible()) navi->setVisible(false);
         break;
@@ -177,7 +177,7 @@ void StageSelectNode::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
 }
 
 void StageSelectNode::cancel() {
-    SoundManager::playSE("se_btn_negative");
+    SoundManager::playSE(assets::Sound::ButtonNegative);
     hideStageSelectView();
     setStageSelectView();
     if (owner) owner->isMenuEnabled = true;

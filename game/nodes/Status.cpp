@@ -324,7 +324,7 @@ void Status::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
     switch (type) {
     case eng::ui::TouchPhase::Began:
         owner->btnEffect(sender);
-        SoundManager::playSE("se_btn_positive");
+        SoundManager::playSE(assets::Sound::ButtonPositive);
         break;
     case eng::ui::TouchPhase::Ended:
         eng::log::debug("TouchEventType::ENDED");

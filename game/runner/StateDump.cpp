@@ -1,6 +1,6 @@
 #include "runner/StateDump.h"
 
-#include "core/SoundManager.h"
+#include "core/Assets.h"
 #include "data/PlayerData.h"
 #include "engine/director.h"
 #include "engine/engine.h"
@@ -60,14 +60,6 @@ nlohmann::json storeToJson(const eng::Store& store) {
     return out;
 }
 
-std::string soundName(const std::string& path) {
-    const std::string folder = SOUND_FILE_PATH, ext = EXTENTION_MP3;
-    if (path.size() > folder.size() + ext.size() && path.starts_with(folder) && path.ends_with(ext)) {
-        return path.substr(folder.size(), path.size() - folder.size() - ext.size());
-    }
-    return path;
-}
-
 nlohmann::json dumpState(DumpSources& sources, bool inBackground) {
     eng::Engine& engine = eng::engine();
     eng::Director& director = engine.director();
@@ -100,9 +92,9 @@ nlohmann::json dumpState(DumpSources& sources, bool inBackground) {
 
     nlohmann::json audio = {{"bgm", ""}, {"bgmPlaying", false}, {"se", nlohmann::json::array()}};
     if (sources.audio) {
-        audio["bgm"] = soundName(sources.audio->music());
+        audio["bgm"] = assets::soundName(sources.audio->music());
         audio["bgmPlaying"] = sources.audio->isMusicPlaying();
-        for (const auto& e : sources.audio->takeEffects()) audio["se"].push_back(soundName(e));
+        for (const auto& e : sources.audio->takeEffects()) audio["se"].push_back(assets::soundName(e));
     }
     out["audio"] = std::move(audio);
 

@@ -38,8 +38,6 @@ struct DumpSources {
 };
 
 nlohmann::json storeToJson(const eng::Store& store);
-// Sound path "Sounds/name.mp3" back to its name; other paths as they are.
-std::string soundName(const std::string& path);
 
 // The whole dump; takes the recorded calls out of `sources`.
 nlohmann::json dumpState(DumpSources& sources, bool inBackground);

@@ -225,7 +225,7 @@ void Base::showPopup(PopupParams* params) {
 void Base::popupButtonTapped(eng::Node* sender, bool positive) {
     // A second finger on the other button of a popup already closed sends nothing.
     if (!popupLayer_.lock() || getChildByTag(POPUP_TAG) != popupLayer_.lock().get()) return;
-    SoundManager::playSE(positive ? "se_btn_positive" : "se_btn_negative");
+    SoundManager::playSE(positive ? assets::Sound::ButtonPositive : assets::Sound::ButtonNegative);
     PlayerData* player = PlayerData::getInstance();
     // A copy: the handler may open the next popup, which overwrites the stored names.
     const std::string name = positive ? player->popupPositiveEvent : player->popupNegativeEvent;

@@ -40,7 +40,7 @@ void BattleScene::triggerFever(EnemyNode* enemy) {
     spawnInterval = SPAWN_INTERVAL;
     if (feverTimer > 0) {
         isFeverRefill = true;
-        SoundManager::playSE("se_sun");
+        SoundManager::playSE(assets::Sound::FeverChain);
         ++chainCount;
         if (auto label = chainLabel.lock()) {
             label->setVisible(true);
@@ -54,7 +54,7 @@ void BattleScene::triggerFever(EnemyNode* enemy) {
 
 void BattleScene::startFeverTime() {
     const float w = visibleSize.width, h = visibleSize.height;
-    SoundManager::playBGM("se_isogi");
+    SoundManager::playBGM(assets::Sound::FeverMusic);
 
     auto particle = eng::ParticleSystem::create("Particles/p_fever.plist");
     particle->setPosition(w / 2, h / 2);
@@ -141,7 +141,7 @@ void BattleScene::stepFeverTimer() {
 
 void BattleScene::finishFeverTime() {
     SoundManager::pauseBGM();
-    SoundManager::playSE("se_jingle-yuuga");
+    SoundManager::playSE(assets::Sound::FeverEnd);
     PlayerData::saveBattleLv();
 
     using namespace eng::act;

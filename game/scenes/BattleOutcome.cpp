@@ -53,7 +53,7 @@ void BattleScene::expEffect(eng::Vec2 position, int exp) {
 }
 
 void BattleScene::landExp(eng::ParticleSystem& particle, int exp) {
-    SoundManager::playSE("se_button26");
+    SoundManager::playSE(assets::Sound::Landed);
     particle.removeFromParent();
     PlayerData* pd = PlayerData::getInstance();
     if (isLevelUp) {
@@ -76,7 +76,7 @@ void BattleScene::checkLevelUp() {
     eng::log::info("checkLevelUp remainDelNorma:{}", remainDelNorma);
     const PlayerData* pd = PlayerData::getInstance();
     if (pd->exp >= pd->needExp) {
-        SoundManager::playSE("se_correct3");
+        SoundManager::playSE(assets::Sound::LevelUp);
         SoundManager::pauseBGM();
         canTouch = false;
         isLevelUp = true;
@@ -155,6 +155,6 @@ void BattleScene::showClosingSerif(bool afterFever) {
     AppData::setInt(SAVED_KEY_BATTLE_WIN, -1);
     const StoryNames names{pd->userName, pd->charaAName, pd->charaBName};
     showShownSerif({"呼，弄到了不少呢。", storyDisplayText("好，我们先返回__B__那里吧！", names)});
-    SoundManager::playSE("se_btn_negative");
+    SoundManager::playSE(assets::Sound::ButtonNegative);
     SceneManager::showFullBanner();
 }

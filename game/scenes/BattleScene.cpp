@@ -346,7 +346,7 @@ void BattleScene::onTap(eng::Vec2 location) {
     if (!canTouch) return;
     if (goStoryOnTap) {
         SoundManager::pauseBGM();
-        SoundManager::playBGM("bgm_bko");
+        SoundManager::playBGM(assets::Sound::StoryMusic);
         SceneManager::gotoScene(SceneManager::SCENE_STORY, SceneManager::SCENE_BATTLE);
         return;
     }
@@ -385,7 +385,7 @@ void BattleScene::eventFromView(const std::string& name, eng::Node* object) {
     } else if (name == events::TUTORIAL_CLOSED) {
         // Two may be open at once (the battle's and the first fever's): the field waits for both.
         isTutorial = Tutorial::of(this) != nullptr;
-        if (isFeverRefill) SoundManager::playSE("se_sun");
+        if (isFeverRefill) SoundManager::playSE(assets::Sound::FeverChain);
     }
 }
 

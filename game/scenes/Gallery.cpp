@@ -232,13 +232,13 @@ void Gallery::turnTo(int page) {
 }
 
 void Gallery::menu1Callback(eng::Node* sender) {
-    SoundManager::playSE("se_btn_negative");
+    SoundManager::playSE(assets::Sound::ButtonNegative);
     if (sender && sender->getTag() == CLOSE_ITEM_TAG)
         SceneManager::gotoScene(SceneManager::SCENE_MAIN, SceneManager::SCENE_GALLERY);
 }
 
 void Gallery::menu2Callback(eng::Node* /*sender*/) {
-    SoundManager::playSE("se_btn_positive");
+    SoundManager::playSE(assets::Sound::ButtonPositive);
     auto pages = pageView.lock();
     const int page = pages ? pages->getCurrentPageIndex() : 0;
     eng::log::info("tag:{}", page);
@@ -260,7 +260,7 @@ void Gallery::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
     if (!sender) return;
     switch (type) {
     case eng::ui::TouchPhase::Began: {
-        SoundManager::playSE("se_btn_positive");
+        SoundManager::playSE(assets::Sound::ButtonPositive);
         sender->setColor(kPressed);
         auto pages = pageView.lock();
         if (!pages) return;

@@ -146,7 +146,7 @@ void Help::addSoundMenu() {
 
 void Help::openTutorial(eng::Node* sender, int tutorialId, int pageCount) {
     btnEffect(sender);
-    SoundManager::playSE("se_btn_positive");
+    SoundManager::playSE(assets::Sound::ButtonPositive);
     Tutorial::showTutorial(this, tutorialId, pageCount, events::TUTORIAL_CLOSED);
 }
 
@@ -157,7 +157,7 @@ void Help::menu4Callback(eng::Node* sender) { openTutorial(sender, 5, 1); }
 
 void Help::menu5Callback(eng::Node* sender) {
     btnEffect(sender);
-    SoundManager::playSE("se_btn_positive");
+    SoundManager::playSE(assets::Sound::ButtonPositive);
     auto p = PopupParams::create();
     if (AppData::getBool(SAVED_KEY_REVIEWD)) {
         p->buttonCount = 1;
@@ -185,10 +185,10 @@ void Help::menu6Callback(eng::Node* /*sender*/) {
         bgmItem_->unselected();
         isBgmOn = true;
         player->soundBGM = 1;
-        SoundManager::playBGM("bgm_ms_01");
+        SoundManager::playBGM(assets::Sound::HomeMusic);
     }
     PlayerData::save();
-    SoundManager::playSE("se_btn_positive");
+    SoundManager::playSE(assets::Sound::ButtonPositive);
 }
 
 void Help::menu7Callback(eng::Node* /*sender*/) {
@@ -205,11 +205,11 @@ void Help::menu7Callback(eng::Node* /*sender*/) {
     }
     PlayerData::save();
     // After the switch, so that turning effects off is silent.
-    SoundManager::playSE("se_btn_positive");
+    SoundManager::playSE(assets::Sound::ButtonPositive);
 }
 
 void Help::menu8Callback(eng::Node* sender) {
-    SoundManager::playSE("se_btn_negative");
+    SoundManager::playSE(assets::Sound::ButtonNegative);
     if (sender && sender->getTag() == CLOSE_ITEM_TAG)
         SceneManager::gotoScene(SceneManager::SCENE_MAIN, SceneManager::SCENE_HELP);
 }

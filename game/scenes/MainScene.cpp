@@ -296,7 +296,7 @@ bool MainScene::touchBegan(const eng::Touch& touch) {
     else touchGaugeLayer->setOpacity(255);
 
     human->touchChara();
-    SoundManager::playSE("se_atk5");
+    SoundManager::playSE(assets::Sound::CharacterTouched);
     eng::log::debug("touchGage->getPercent():{:f}", touchGage->getPercent());
 
     if (touchGage->getPercent() > 99 && isTouchEnabled) {
@@ -312,7 +312,7 @@ void MainScene::heartBurst() {
     // The heart is earned by the burst: owed from now until it lands, whatever comes between.
     PlayerData::setOwed(PlayerData::Owed::Heart, true);
     isTouchEnabled = false;
-    SoundManager::playSE("se_correct2");
+    SoundManager::playSE(assets::Sound::HeartBurst);
     touchGage->setPercent(100);
     if (isSerif) hideSerif(false);
     human->setFace(1);
@@ -349,7 +349,7 @@ void MainScene::burstEnd(eng::Node* bigHeart) {
 }
 
 void MainScene::heartArrived(eng::Node* flyingHeart) {
-    SoundManager::playSE("se_button26");
+    SoundManager::playSE(assets::Sound::Landed);
     flyingHeart->removeFromParent();
     PlayerData& pd = *PlayerData::getInstance();
     // Given once: a home screen made meanwhile may have given it already.
@@ -358,7 +358,7 @@ void MainScene::heartArrived(eng::Node* flyingHeart) {
         PlayerData::save({{PlayerData::Owed::Heart, false}});
     }
     statusBar->setStaminaGage();
-    SoundManager::playSE("se_btn_negative");
+    SoundManager::playSE(assets::Sound::ButtonNegative);
     SceneManager::showFullBanner();
     eng::log::info("pd->stamina:{}", pd.stamina);
 }
@@ -424,14 +424,14 @@ void MainScene::showStoryTutorial() {
 
 void MainScene::menu1Callback(eng::Node* sender) {
     if (!isMenuEnabled || isTutorial) return;
-    SoundManager::playSE("se_btn_positive");
+    SoundManager::playSE(assets::Sound::ButtonPositive);
     btnEffect(sender);
     SceneManager::gotoScene(SceneManager::SCENE_HELP, SceneManager::SCENE_MAIN);
 }
 
 void MainScene::menu3Callback(eng::Node* sender) {
     if (!isMenuEnabled || isTutorial) return;
-    SoundManager::playSE("se_btn_positive");
+    SoundManager::playSE(assets::Sound::ButtonPositive);
     btnEffect(sender);
     SceneManager::gotoScene(SceneManager::SCENE_GALLERY, SceneManager::SCENE_MAIN);
 }

@@ -115,7 +115,7 @@ void Base::readSerif(float /*dt*/) {
     if (label && letterIndex < count) {
         setLetterVisible(*label, letterIndex, true);
         if (talkToggle) {
-            SoundManager::playSE("se_talk_single");
+            SoundManager::playSE(assets::Sound::Talk);
             talkToggle = false;
         } else {
             talkToggle = true;

@@ -76,7 +76,7 @@ void StoryScene::endOfReplay() {
         SceneManager::gotoScene(SceneManager::SCENE_GALLERY, SceneManager::SCENE_STORY);
         break;
     default:
-        SoundManager::playSE("se_btn_positive");
+        SoundManager::playSE(assets::Sound::ButtonPositive);
         SceneManager::gotoScene(SceneManager::SCENE_GALLERY, SceneManager::SCENE_STORY);
         break;
     }

@@ -346,7 +346,7 @@ void StoryScene::showChange() {
     particles->setEmissionRate(kChangeParticleRate);
     addChild(particles, CHANGE_PARTICLE_Z);
 
-    SoundManager::playSE("se_change1");
+    SoundManager::playSE(assets::Sound::StoryChange);
     hideBoxesAndMark();
     isChanging = true;
     changeFrames = 1;
@@ -368,7 +368,7 @@ void StoryScene::update(float /*dt*/) {
         const int letters = line ? line->getStringLength() : 0;
         if (eng::Node* letter = line && typeIndex < letters ? line->getLetter(typeIndex) : nullptr) {
             letter->setVisible(true);
-            if (typeSoundToggle) SoundManager::playSE("se_talk_single");
+            if (typeSoundToggle) SoundManager::playSE(assets::Sound::Talk);
             typeSoundToggle = !typeSoundToggle;
         }
         ++typeIndex;
@@ -473,7 +473,7 @@ void StoryScene::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
 }
 
 void StoryScene::skipStory() {
-    SoundManager::playSE("se_btn_negative");
+    SoundManager::playSE(assets::Sound::ButtonNegative);
     // The player has declined the chapter: no launch brings it back (the gallery still does).
     if (!isGalleryReplay()) PlayerData::setOwed(PlayerData::Owed::Chapter, false);
     SceneManager::gotoScene(isGalleryReplay() ? SceneManager::SCENE_GALLERY : SceneManager::SCENE_MAIN,

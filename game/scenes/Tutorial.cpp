@@ -178,7 +178,7 @@ void Tutorial::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
     if (!button) return;
     switch (type) {
     case eng::ui::TouchPhase::Began: {
-        SoundManager::playSE("se_btn_positive");
+        SoundManager::playSE(assets::Sound::ButtonPositive);
         button->setColor(kGrey);
         const int last = pageCount - 1;
         if (button->getTag() == PREV_TAG) {
@@ -211,7 +211,7 @@ void Tutorial::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
 void Tutorial::menu1Callback(eng::Node* /*sender*/) {
     if (!getParent()) return; // already closed
     eng::log::info("Tutorial::menu1Callback");
-    SoundManager::playSE("se_btn_negative");
+    SoundManager::playSE(assets::Sound::ButtonNegative);
     auto keep = self();       // the screen's handler may do anything
     // Gone before the screen hears of it: the screen sees whether another tutorial is still open.
     removeFromParent();

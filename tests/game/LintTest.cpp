@@ -2,6 +2,7 @@
 // copy links every shipped file and replaces or removes what a fixture of tests/data/lint names,
 // so each case must report exactly its own errors, whatever else the shipped assets hold.
 #include "app/DesktopLintReaders.h"
+#include "core/Assets.h"
 
 #include "../engine_services/test_support.h"
 
@@ -67,14 +68,14 @@ struct LintRun {
     std::vector<std::string> lines;
 };
 
-LintRun lint(const std::string& dir) {
+LintRun lint(const std::string& dir, const std::vector<assets::Asset>& catalogue = assets::catalogue()) {
     std::ostringstream out;
     LintRun r;
     // The copies link the shipped pictures: each is decoded once for the whole suite.
     static std::map<std::string, std::string> remembered;
     LintReaders readers = desktopLintReaders();
     readers.remembered = &remembered;
-    r.status = runLint(dir, readers, out);
+    r.status = runLint(dir, readers, out, catalogue);
     std::istringstream in(out.str());
     for (std::string line; std::getline(in, line);) r.lines.push_back(line);
     return r;
@@ -214,5 +215,51 @@ INSTANTIATE_TEST_SUITE_P(
                    "{dir}/Csv/story.csv:18: error: column 5 (speaker) is 5: -1 name entry, 0 narrator, 1 the hero, 2 __B__, "
                    "3 __A__"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The lint checks what the asset catalogue lists: with every catalogued file taken out of the
+// folder, each one is reported missing (by the table line that names it first, or by itself).
+TEST(Lint, ReportsEveryCataloguedAssetThatIsMissing) {
+    const auto catalogue = assets::catalogue();
+    ASSERT_FALSE(catalogue.empty());
+    AssetCopy copy;
+    for (const auto& a : catalogue) fs::remove(copy.root() / a.path);
+    const std::string dir = copy.root().string();
+    const LintRun run = lint(dir);
+    const auto found = errors(run, dir);
+    std::string unreported;
+    for (const auto& a : catalogue) {
+        const std::string said = ": error: " + a.path + " is missing (";
+        if (std::none_of(found.begin(), found.end(), [&](const std::string& e) { return e.find(said) != std::string::npos; }))
+            unreported += a.path + "\n";
+    }
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(unreported, "");
+}
+
+// An asset added to the catalogue is checked from then on, by the check of its kind.
+TEST(Lint, ChecksAnAssetAddedToTheCatalogue) {
+    using assets::Kind;
+    const std::pair<assets::Asset, std::string> added[] = {
+        {{"Images/img_not_shipped.png", Kind::Picture, "a new picture"},
+         "{dir}/Images/img_not_shipped.png:1: error: Images/img_not_shipped.png is missing (a new picture)"},
+        {{"Particles/p_not_shipped.plist", Kind::Particles, "a new effect"},
+         "{dir}/Particles/p_not_shipped.plist:1: error: Particles/p_not_shipped.plist is missing (a new effect)"},
+        {{assets::soundPath("se_not_shipped"), Kind::Effect, "a new sound"},
+         "{dir}/Sounds/se_not_shipped.mp3:1: error: Sounds/se_not_shipped.mp3 is missing (a new sound)"},
+        {{"fonts/not-shipped.ttf", Kind::Font, "a new font"},
+         "{dir}/fonts/not-shipped.ttf:1: error: fonts/not-shipped.ttf is missing (a new font)"},
+        {{"Csv/enemy.csv", Kind::Music, "a table listed as music"},
+         "{dir}/Csv/enemy.csv:1: error: Csv/enemy.csv is not an MP3 stream at byte 0 (a table listed as music)"},
+    };
+    auto catalogue = assets::catalogue();
+    std::set<std::string> expected;
+    for (const auto& [asset, error] : added) {
+        catalogue.push_back(asset);
+        expected.insert(error);
+    }
+    const LintRun run = lint(kShipped, catalogue);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(errors(run, kShipped), expected);
+}
 
 } // namespace
