@@ -3,7 +3,6 @@
 #include "app/LintSupport.h"
 #include "core/Utility.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -76,18 +75,6 @@ std::optional<double> decimal(const std::string& cell) {
     const double v = std::strtod(s.c_str(), &end);
     if (end != s.c_str() + s.size()) return std::nullopt;
     return v;
-}
-
-std::string numbered(const char* pattern, int a) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a);
-    return buf;
-}
-
-std::string numbered(const char* pattern, int a, int b) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
 }
 
 } // namespace lint

@@ -1,7 +1,8 @@
-// The asset checks of the content lint: the names the game's code asks for, and for every asked-for
-// asset that it exists and decodes: pictures and fonts through the platform's readers (the
-// backend's own), particle definitions through the engine's parser (and their pictures), sounds
-// as MP3 frame streams, and the settings file through the settings reader.
+// The asset checks of the content lint: the files of the asset catalogue (what the game's code
+// asks for), and for every asked-for asset that it exists and decodes: pictures and fonts through
+// the platform's readers (the backend's own), particle definitions through the engine's parser
+// (and their pictures), sounds as MP3 frame streams, and the settings file through the settings
+// reader.
 #include "app/LintSupport.h"
 
 #include "engine/particles.h"
@@ -15,83 +16,8 @@ namespace lint {
 
 namespace {
 
-constexpr int kCharacters = 12;
-
-// ------------------------------------------------------------------ what the code asks for
-
-const char* const kFixedPictures[][2] = {
-    {"Images/bg_home.png", "the title background"},
-    {"Images/title.png", "the title"},
-    {"Images/bg_comment.png", "the speech balloon"},
-    {"Images/bg_popup.png", "the popup"},
-    {"Images/bg_popup_edit.png", "the name-entry popup"},
-    {"Images/bg_edit.png", "the edit box"},
-    {"Images/btn_common.png", "the popup buttons"},
-    {"Images/bg_header.png", "the status bar"},
-    {"Images/bg_header_unmei.png", "the destiny band"},
-    {"Images/bg_header_countdown.png", "the countdown tab"},
-    {"Images/img_statusbar_battle.png", "the status strip"},
-    {"Images/img_gage1.png", "the experience gauge"},
-    {"Images/img_heart_blank.png", "the empty stamina heart"},
-    {"Images/img_heart_small.png", "the stamina heart"},
-    {"Images/btn_menu.png", "the stage button"},
-    {"Images/btn_menu_active.png", "the pressed stage button"},
-    {"Images/bg_stage_select.png", "the bar under the stage button"},
-    {"Images/btn_menu_help.png", "the help button"},
-    {"Images/btn_menu_help_active.png", "the pressed help button"},
-    {"Images/btn_menu_story.png", "the gallery button"},
-    {"Images/btn_menu_story_active.png", "the pressed gallery button"},
-    {"Images/img_alpaca.png", "the alpaca"},
-    {"Images/img_touch_gage_title.png", "the touch gauge title"},
-    {"Images/img_touch_gage_bg.png", "the touch gauge"},
-    {"Images/img_touch_gage.png", "the touch gauge bar"},
-    {"Images/img_touch_gage_heart.png", "the touch gauge heart"},
-    {"Images/img_heart_big.png", "the big heart"},
-    {"Images/navi.png", "the pointing hand"},
-    {"Images/stage_select_2.png", "the stage panel"},
-    {"Images/btn_start.png", "the start button"},
-    {"Images/btn_start_active.png", "the pressed start button"},
-    {"Images/btn_cancel.png", "the cancel button"},
-    {"Images/btn_cancel_active.png", "the pressed cancel button"},
-    {"Images/img_fever_now.png", "the fever banner"},
-    {"Images/img_stage_clear.png", "the level-up banner"},
-    {"Images/img_fevertime_fin.png", "the end-of-fever banner"},
-    {"Images/img_gage_fever_bg.png", "the fever gauge"},
-    {"Images/img_gage_fever.png", "the fever gauge bar"},
-    {"Images/img_nextstory.png", "the next-story sign"},
-    {"Images/bg_story_label1.png", "the narrator's box"},
-    {"Images/bg_story_label2.png", "the hero's box"},
-    {"Images/bg_story_label3.png", "the heroines' box"},
-    {"Images/btn_skip.png", "the skip button"},
-    {"Images/bg_gallery.png", "the gallery background"},
-    {"Images/bg_gallery_btn.png", "the view-story button"},
-    {"Images/bg_gallery_btn_active.png", "the pressed view-story button"},
-    {"Images/header_gallery.png", "the gallery header"},
-    {"Images/btn_close.png", "the close button"},
-    {"Images/btn_close_active.png", "the pressed close button"},
-    {"Images/btn_tutorial_right.png", "the page arrow"},
-    {"Images/img_page_dot.png", "the page dots of the tutorials"},
-    {"Images/bg_help.png", "the help background"},
-    {"Images/bg_help_btn.png", "the help topics"},
-    {"Images/header_help.png", "the help header"},
-    {"Images/btn_bgm.png", "the music switch"},
-    {"Images/btn_bgm_active.png", "the music switch, off"},
-    {"Images/btn_se.png", "the sound switch"},
-    {"Images/btn_se_active.png", "the sound switch, off"},
-    {"Images/story/bg_02.jpg", "the gallery's room of character 1"},
-    {"Images/chara/img_22_body.png", "the gallery's body of character 1"},
-    {"Images/chara/img_face_1.png", "the face after a heart burst"},
-    {"Images/chara/img_face_6.png", "the face of heaven visitors and of the gallery"},
-};
-
-const char* const kParticles[] = {"p_touch", "p_touch_heart2", "p_move_heart", "p_exp", "p_touch_enemy",
-                                  "p_light01", "p_fever_enemy", "p_fever", "p_youwin", "p_change7"};
-
+// The face every font must open as.
 const std::string kChineseFamily = "Noto Sans CJK SC";
-const char* const kFonts[] = {"fonts/rounded-mplus-1c-medium.ttf", "fonts/rounded-mplus-1c-heavy.ttf",
-                              "fonts/rounded-mplus-1m-bold.ttf"};
-
-const int kTutorialPages[][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {3, 1}, {3, 2}, {4, 1}, {5, 1}};
 
 // ------------------------------------------------------------------ decoding
 
@@ -225,24 +151,7 @@ void checkSettings(Report& report, const AssetRequest& r) {
 } // namespace
 
 void requestFixedAssets(Requests& requests, const std::vector<assets::Asset>& catalogue) {
-    using assets::Kind;
-    for (const auto& p : kFixedPictures) requests.fixed({p[0], Kind::Picture, p[1]});
-    for (int c = 0; c < kCharacters; ++c) {
-        requests.fixed({numbered("Images/bg_%02d_01.jpg", c), Kind::Picture, "the room of character " + std::to_string(c)});
-        requests.fixed({numbered("Images/bg_battle%d.png", c), Kind::Picture, "the battle field of character " + std::to_string(c)});
-        if (c <= 10)
-            requests.fixed({numbered("Images/chara/img_%02d_body.png", c), Kind::Picture, "the body of character " + std::to_string(c)});
-        for (int pose = 1; pose <= 3; ++pose)
-            requests.fixed({numbered("Images/img_enemy%d_%d.png", c, pose), Kind::Picture,
-                            "enemy picture " + std::to_string(pose) + " of stage " + std::to_string(c)});
-    }
-    for (const auto& t : kTutorialPages)
-        requests.fixed({numbered("Images/tutorial_%d_%d.png", t[0], t[1]), Kind::Picture,
-                        "page " + std::to_string(t[1]) + " of tutorial " + std::to_string(t[0])});
-    for (const char* p : kParticles) requests.fixed({std::string("Particles/") + p + ".plist", Kind::Particles, "a particle effect"});
     for (const assets::Asset& a : catalogue) requests.fixed(a);
-    for (const char* f : kFonts) requests.fixed({f, Kind::Font, "a font of the game's labels"});
-    requests.fixed({"settings.ini", Kind::Settings, "the shipped settings"});
 }
 
 void checkAssets(Report& report, const Requests& requests, const LintReaders& readers) {

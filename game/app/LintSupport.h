@@ -71,10 +71,6 @@ std::optional<std::string> readFile(const std::string& path);
 std::optional<int> wholeNumber(const std::string& cell);
 std::optional<double> decimal(const std::string& cell);
 
-// printf-style asset names: "Images/story/bg_%02d.jpg" with 3 gives "Images/story/bg_03.jpg".
-std::string numbered(const char* pattern, int a);
-std::string numbered(const char* pattern, int a, int b);
-
 // The checks, in the order the lint runs them.
 void checkTables(Report& report, Requests& requests);          // Csv/*.csv (LintTables.cpp)
 void requestFixedAssets(Requests& requests, const std::vector<assets::Asset>& catalogue); // (LintAssets.cpp)

@@ -9,7 +9,7 @@ namespace lint {
 
 namespace {
 
-constexpr int kCharacters = 12;  // character ids 0 to 11 battle and talk at home
+constexpr int kCharacters = assets::kCharacters; // character ids 0 to 11 battle and talk at home
 constexpr int kChapters = 13;    // story chapters 0 to 12
 constexpr int kFirstTarget = 20; // the launch repair and a new cycle set needExp to 20 by hand
 
@@ -183,11 +183,11 @@ void checkStory(Report& report, Requests& requests) {
         previousChapter = chapter;
 
         if (bg >= 1)
-            requests.picture(numbered("Images/story/bg_%02d.jpg", bg), file, t.line, "story background " + std::to_string(bg));
+            requests.picture(assets::storyBackground(bg), file, t.line, "story background " + std::to_string(bg));
         if (human != 0)
-            requests.picture(numbered("Images/chara/img_%02d_body.png", human), file, t.line, "body " + std::to_string(human));
+            requests.picture(assets::bodyPicture(human), file, t.line, "body " + std::to_string(human));
         if (face >= 1)
-            requests.picture(numbered("Images/chara/img_face_%d.png", face), file, t.line, "face " + std::to_string(face));
+            requests.picture(assets::facePicture(face), file, t.line, "face " + std::to_string(face));
 
         if (human >= 3 && human <= 8 && face == 0)
             report.warning(file, t.line, "body " + std::to_string(human) +
@@ -260,7 +260,7 @@ void checkComments(Report& report, Requests& requests) {
             if (text.find(p) != std::string::npos)
                 report.warning(file, t.line, std::string("home lines and reminders show ") + p + " as it stands");
         if (face >= 1)
-            requests.picture(numbered("Images/chara/img_face_%d.png", face), file, t.line, "face " + std::to_string(face));
+            requests.picture(assets::facePicture(face), file, t.line, "face " + std::to_string(face));
         if (situations().count(situation) && chara <= kCharacters)
             if (const char* why = neverAsked(chara, situation))
                 report.error(file, t.line, "never shown: " + std::string(why));

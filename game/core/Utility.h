@@ -2,6 +2,7 @@
 // Helpers every screen shares: the label factories that fix the game's look of text (one rounded
 // font, white, left and top aligned, positioned by the lower-left corner), builders of common
 // nodes, and text and time functions.
+#include "core/Assets.h"
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/node.h"
@@ -9,7 +10,7 @@
 #include <functional>
 #include <string>
 
-inline constexpr const char* FONT_ROUNDED = "fonts/rounded-mplus-1c-medium.ttf";
+inline constexpr const char* FONT_ROUNDED = assets::path(assets::Font::Text);
 
 class Utility {
 public:

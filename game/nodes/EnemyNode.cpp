@@ -1,5 +1,6 @@
 #include "nodes/EnemyNode.h"
 
+#include "core/Assets.h"
 #include "core/EventNames.h"
 #include "core/Screen.h"
 #include "core/SoundManager.h"
@@ -21,7 +22,7 @@ constexpr int kColumnHitPoint = 5;
 constexpr int kColumnExp = 6;
 constexpr int kFrameZ = 2;
 constexpr int kGlowZ = 1;
-constexpr const char* kGlowParticle = "Particles/p_light01.plist";
+constexpr const char* kGlowParticle = assets::path(assets::Particle::FeverEnemyGlow);
 
 uint32_t randomNumber() {
     return eng::engine().random().next();

@@ -1,5 +1,6 @@
 #include "scenes/Base.h"
 
+#include "core/Assets.h"
 #include "core/EventNames.h"
 #include "core/PopupParams.h"
 #include "core/SoundManager.h"
@@ -276,7 +277,7 @@ void Base::grantReviewBonus() {
 }
 
 void Base::touchEffect(eng::Vec2 position) {
-    auto particle = eng::ParticleSystem::create("Particles/p_touch.plist");
+    auto particle = eng::ParticleSystem::create(assets::path(assets::Particle::TouchSparkle));
     particle->setAutoRemoveOnFinish(true);
     particle->setPosition(position);
     particle->setScale(0.3f);

@@ -3,6 +3,7 @@
 // period runs (or waits, run out) refills the gauge and chains a new period. Fever time ends once
 // the gauge has run out and no untapped fever enemy is left: at once on an empty field, else when
 // the timer passes 1799.
+#include "core/Assets.h"
 #include "core/SoundManager.h"
 #include "core/Utility.h"
 #include "data/PlayerData.h"
@@ -29,7 +30,7 @@ constexpr float kBannerStartAbove = 400;
 } // namespace
 
 void BattleScene::triggerFever(EnemyNode* enemy) {
-    auto burst = eng::ParticleSystem::create("Particles/p_fever_enemy.plist");
+    auto burst = eng::ParticleSystem::create(assets::path(assets::Particle::FeverEnemyBurst));
     burst->setAutoRemoveOnFinish(true);
     burst->setPosition(enemy->getPosition());
     addChild(burst, kFeverEnemyParticleZ);
@@ -56,7 +57,7 @@ void BattleScene::startFeverTime() {
     const float w = visibleSize.width, h = visibleSize.height;
     SoundManager::playBGM(assets::Sound::FeverMusic);
 
-    auto particle = eng::ParticleSystem::create("Particles/p_fever.plist");
+    auto particle = eng::ParticleSystem::create(assets::path(assets::Particle::FeverTime));
     particle->setPosition(w / 2, h / 2);
     particle->setEmissionRate(50);
     particle->setDuration(-1);

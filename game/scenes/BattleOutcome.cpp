@@ -8,6 +8,7 @@
 // level-up it brings (the evolution data and the new chapter owed; during fever time too, while
 // the fever banner still shrinks); fever closing saves the battle level (again in its closing speech); both closing
 // speeches store SAVED_KEY_BATTLE_WIN = -1.
+#include "core/Assets.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
 #include "data/AppData.h"
@@ -40,7 +41,7 @@ void BattleScene::appendBannerShake(std::vector<eng::Ptr<eng::Action>>& steps) {
 
 void BattleScene::expEffect(eng::Vec2 position, int exp) {
     ++remainDelNorma;
-    auto particle = eng::ParticleSystem::create("Particles/p_exp.plist");
+    auto particle = eng::ParticleSystem::create(assets::path(assets::Particle::FlyingExperience));
     particle->setPosition(position);
     particle->setScale(1.0f);
     particle->setLife(0.5f);
@@ -122,7 +123,7 @@ void BattleScene::goToStoryScene(float /*dt*/) {
         steps.push_back(scaleTo(0.2f, 1));
         steps.push_back(call([this] {
             const float w = visibleSize.width, h = visibleSize.height;
-            auto particle = eng::ParticleSystem::create("Particles/p_youwin.plist");
+            auto particle = eng::ParticleSystem::create(assets::path(assets::Particle::LevelUp));
             particle->setPosition(w / 2, h / 2);
             particle->setScale(1.0f);
             particle->setEmissionRate(500);

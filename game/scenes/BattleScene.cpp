@@ -1,5 +1,6 @@
 #include "scenes/BattleScene.h"
 
+#include "core/Assets.h"
 #include "core/EventNames.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
@@ -354,7 +355,7 @@ void BattleScene::onTap(eng::Vec2 location) {
     for (std::size_t i = 0; i < enemies.size(); ++i) {
         EnemyNode* enemy = enemies[i].get();
         if ((enemy->getPosition() + eng::Vec2{0, HIT_LIFT}).distance(location) >= HIT_RADIUS) continue;
-        auto particle = eng::ParticleSystem::create("Particles/p_touch_enemy.plist");
+        auto particle = eng::ParticleSystem::create(assets::path(assets::Particle::EnemyDefeated));
         particle->setAutoRemoveOnFinish(true);
         particle->setPosition(location);
         addChild(particle, kTouchParticleZ);

@@ -1,5 +1,6 @@
 #include "scenes/MainScene.h"
 
+#include "core/Assets.h"
 #include "core/EventNames.h"
 #include "core/PopupParams.h"
 #include "core/SceneManager.h"
@@ -278,7 +279,7 @@ bool MainScene::touchBegan(const eng::Touch& touch) {
         return false;
     }
 
-    auto hearts = eng::ParticleSystem::create("Particles/p_touch_heart2.plist");
+    auto hearts = eng::ParticleSystem::create(assets::path(assets::Particle::TouchedHearts));
     hearts->setAutoRemoveOnFinish(true);
     hearts->setPosition(at);
     hearts->setEmissionRate(20);
@@ -334,7 +335,7 @@ void MainScene::burstEnd(eng::Node* bigHeart) {
     speakOnTouch();
     PlayerData& pd = *PlayerData::getInstance();
     if (pd.stamina <= 4) {
-        auto flying = eng::ParticleSystem::create("Particles/p_move_heart.plist");
+        auto flying = eng::ParticleSystem::create(assets::path(assets::Particle::FlyingHeart));
         flying->setPosition(bigHeart->getPosition());
         flying->setLife(0.3f);
         flying->setEmissionRate(50);

@@ -1,5 +1,6 @@
 #include "scenes/StoryScene.h"
 
+#include "core/Assets.h"
 #include "core/EventNames.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
@@ -19,13 +20,13 @@
 
 namespace {
 
-constexpr const char* kNameFont = "fonts/rounded-mplus-1m-bold.ttf";
-constexpr const char* kNarrationFont = "fonts/rounded-mplus-1c-heavy.ttf";
+constexpr const char* kNameFont = assets::path(assets::Font::NamePlate);
+constexpr const char* kNarrationFont = assets::path(assets::Font::Narration);
 constexpr const char* kNarratorBox = "Images/bg_story_label1.png";
 constexpr const char* kHeroBox = "Images/bg_story_label2.png";
 constexpr const char* kHeroineBox = "Images/bg_story_label3.png";
 constexpr const char* kSkipButton = "Images/btn_skip.png";
-constexpr const char* kChangeParticles = "Particles/p_change7.plist";
+constexpr const char* kChangeParticles = assets::path(assets::Particle::StoryChange);
 
 constexpr float kHumanY = 250;
 constexpr float kBoxY = 100;

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A string literal that names an asset: a file under one of the asset folders, or a sound.
-const std::regex kAssetLiteral(R"re("(Sounds/|se_|bgm_)[^"]*")re");
+const std::regex kAssetLiteral(R"re("(Particles/|Sounds/|fonts/|se_|bgm_)[^"]*")re");
 
 // Every line of the game's sources (comments left out) that spells an asset, as "file:line: text".
 std::string spelledOutside(const fs::path& root) {
@@ -42,6 +42,9 @@ TEST(Assets, TheCheckFindsAnAssetSpelledInAScreen) {
         {R"(SoundManager::playSE("se_btn_positive");)", true},
         {R"(playBGM("bgm_ms_01");)", true},
         {R"(audio.playEffect("Sounds/se_sun.mp3", false);)", true},
+        {R"(ParticleSystem::create("Particles/p_exp.plist");)", true},
+        {R"(Label::createWithTTF("", "fonts/rounded-mplus-1c-heavy.ttf", 50);)", true},
+        {R"(ParticleSystem::create(assets::path(assets::Particle::FlyingExperience));)", false},
         {R"(SoundManager::playSE(assets::Sound::ButtonPositive);)", false},
         {R"(auto icon = "icons/tapstory-256.png";)", false},
     };
