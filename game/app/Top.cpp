@@ -1,5 +1,6 @@
 #include "app/Top.h"
 
+#include "core/Assets.h"
 #include "core/SceneManager.h"
 #include "engine/action.h"
 #include "engine/director.h"
@@ -15,12 +16,12 @@ bool Top::init() {
     if (!eng::Layer::init()) return false;
     const eng::Size size = eng::engine().director().getVisibleSize();
 
-    auto bg = eng::Sprite::create("Images/bg_home.png");
+    auto bg = eng::Sprite::create(assets::path(assets::Picture::TitleBackground));
     bg->setAnchorPoint({0, 0});
     bg->setPosition(0, 0);
     addChild(bg);
 
-    auto title = eng::Sprite::create("Images/title.png");
+    auto title = eng::Sprite::create(assets::path(assets::Picture::Title));
     title->setPosition(size.width / 2, size.height * 0.65f);
     title->setOpacity(0);
     title->runAction(eng::act::fadeIn(2.0f));

@@ -1,5 +1,6 @@
 #include "core/Utility.h"
 
+#include "core/Assets.h"
 #include "data/PlayerData.h"
 #include "engine/action.h"
 #include "engine/director.h"
@@ -49,8 +50,7 @@ eng::Ptr<eng::Label> Utility::getSystemLbl(int size) {
 
 void Utility::showBg(eng::Node* layer, int z) {
     if (layer->getChildByTag(BG_TAG)) layer->removeChildByTag(BG_TAG);
-    auto bg = eng::Sprite::create(
-        fmt::format("Images/bg_{:02d}_{:02d}.jpg", PlayerData::getInstance()->charaId, 1));
+    auto bg = eng::Sprite::create(assets::roomPicture(PlayerData::getInstance()->charaId));
     bg->setAnchorPoint({0, 0});
     bg->setPosition(0, 0);
     layer->addChild(bg, z, BG_TAG);
@@ -69,7 +69,7 @@ eng::Menu* Utility::createCloseButton(eng::Node* parent, const std::string& norm
 }
 
 eng::Ptr<eng::Sprite> Utility::createTutorialNavi(eng::Vec2 position, float rotation, bool horizontal) {
-    auto navi = eng::Sprite::create("Images/navi.png");
+    auto navi = eng::Sprite::create(assets::path(assets::Picture::PointingHand));
     navi->setPosition(position);
     navi->setScale(0.5f);
     navi->setRotation(rotation);

@@ -10,7 +10,6 @@
 #include "engine/particles.h"
 
 #include <cmath>
-#include <fmt/format.h>
 
 namespace {
 
@@ -93,7 +92,7 @@ void EnemyNode::setUp(const CsvTable& table, int row, int type) {
     enemyPosition = {static_cast<float>(a * 600 + 20), static_cast<float>(b * 500 + 200)};
 
     for (int i = 0; i < 3; ++i) {
-        auto picture = eng::Sprite::create(fmt::format("Images/img_{}{}_{}.png", "enemy", row, i + 1));
+        auto picture = eng::Sprite::create(assets::enemyPicture(row, i + 1));
         picture->setAnchorPoint({0.5f, 0.5f});
         picture->setPosition(side / 2, side / 2);
         picture->setVisible(i == 0);

@@ -1,5 +1,6 @@
 #include "nodes/Human.h"
 
+#include "core/Assets.h"
 #include "core/EventNames.h"
 #include "core/Screen.h"
 #include "data/PlayerData.h"
@@ -8,7 +9,6 @@
 #include "engine/log.h"
 
 #include <algorithm>
-#include <fmt/format.h>
 #include <string_view>
 
 namespace {
@@ -28,9 +28,13 @@ void lowerOpacity(eng::Node* node, int by) {
 
 } // namespace
 
-std::string Human::bodyPicture(int id) { return fmt::format("Images/chara/img_{:02d}_body.png", id); }
+std::string Human::bodyPicture(int id) {
+    return assets::bodyPicture(id);
+}
 
-std::string Human::facePicture(int face) { return fmt::format("Images/chara/img_face_{}.png", face); }
+std::string Human::facePicture(int face) {
+    return assets::facePicture(face);
+}
 
 bool Human::init() {
     if (!eng::Node::init()) return false;
@@ -163,7 +167,7 @@ void Human::updateHeaven() {
         if (bodySprite->getOpacity() == 0) {
             timerHeaven = 0;
             changeHChara();
-            setFace(6);
+            setFace(assets::kVisitorFace);
         }
     }
     ++timerHeaven;

@@ -38,8 +38,8 @@ public:
     // The talk cycle, or the heaven visitor cycle when the player's charaId is 11.
     void update(float dt) override;
 
-    static std::string bodyPicture(int id);   // "Images/chara/img_%02d_body.png"
-    static std::string facePicture(int face); // "Images/chara/img_face_%d.png"
+    static std::string bodyPicture(int id);   // the catalogue's body picture
+    static std::string facePicture(int face); // the catalogue's face picture
     static bool hasFace(int id) { return id >= 3 && id <= 8; }
 
     static constexpr int HEAVEN_CHARA_ID = 11;

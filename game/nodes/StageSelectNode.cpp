@@ -1,5 +1,6 @@
 #include "nodes/StageSelectNode.h"
 
+#include "core/Assets.h"
 #include "core/EventNames.h"
 #include "core/PopupParams.h"
 #include "core/Screen.h"
@@ -87,11 +88,11 @@ void StageSelectNode::setUpSelectView() {
     shade->setPosition(w / 2, h / 2);
     page->addChild(shade, kShadeZ);
 
-    auto frame = eng::ui::ImageView::create("Images/stage_select_2.png");
+    auto frame = eng::ui::ImageView::create(assets::path(assets::Picture::StagePanel));
     frame->setPosition(w / 2, h / 2);
     page->addChild(frame, kFrameZ);
 
-    auto enemy = eng::ui::ImageView::create(fmt::format("Images/img_enemy{}_1.png", pd.storyId));
+    auto enemy = eng::ui::ImageView::create(assets::enemyPicture(pd.storyId, 1));
     enemy->setPosition(w / 2, 660);
     page->addChild(enemy, kEnemyZ);
 
@@ -117,12 +118,14 @@ void StageSelectNode::setUpSelectView() {
     titleLabel = title;
     page->addChild(title, kTitleZ);
 
-    auto start = eng::ui::Button::create("Images/btn_start.png", "Images/btn_start_active.png");
+    auto start = eng::ui::Button::create(assets::path(assets::Picture::StartButton),
+                                         assets::path(assets::Picture::StartButtonPressed));
     start->setPosition(w / 2, 340);
     start->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase phase) { touchEvent(sender, phase); });
     page->addChild(start, kButtonZ, START_TAG);
 
-    auto cancel = eng::ui::Button::create("Images/btn_cancel.png", "Images/btn_cancel_active.png");
+    auto cancel = eng::ui::Button::create(assets::path(assets::Picture::CancelButton),
+                                          assets::path(assets::Picture::CancelButtonPressed));
     cancel->setPosition(w / 2, 250);
     cancel->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase phase) { touchEvent(sender, phase); });
     page->addChild(cancel, kButtonZ, CANCEL_TAG);

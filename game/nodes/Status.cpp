@@ -1,5 +1,6 @@
 #include "nodes/Status.h"
 
+#include "core/Assets.h"
 #include "core/EventNames.h"
 #include "core/SceneManager.h"
 #include "core/Screen.h"
@@ -84,11 +85,12 @@ void Status::setUp(int id) {
 }
 
 void Status::setUpStageBar() {
-    auto bar = eng::Sprite::create("Images/bg_stage_select.png");
+    auto bar = eng::Sprite::create(assets::path(assets::Picture::StageButtonBar));
     bar->setPosition(visibleSize.width / 2, 125);
     addChild(bar, kStageBarZ);
 
-    auto button = eng::ui::Button::create("Images/btn_menu.png", "Images/btn_menu_active.png");
+    auto button = eng::ui::Button::create(assets::path(assets::Picture::StageButton),
+                                          assets::path(assets::Picture::StageButtonPressed));
     button->setPosition(visibleSize.width / 2, 200);
     button->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase phase) { touchEvent(sender, phase); });
     stageButton_ = button.get();
@@ -97,12 +99,12 @@ void Status::setUpStageBar() {
 
 void Status::setUpBattleStrip() {
     const PlayerData& pd = *PlayerData::getInstance();
-    auto strip = eng::Sprite::create("Images/img_statusbar_battle.png");
+    auto strip = eng::Sprite::create(assets::path(assets::Picture::StatusStrip));
     strip->setAnchorPoint({0, 1});
     strip->setPosition(0, visibleSize.height);
     addChild(strip, kStripZ, BACKGROUND_TAG);
 
-    auto bar = eng::ui::LoadingBar::create("Images/img_gage1.png");
+    auto bar = eng::ui::LoadingBar::create(assets::path(assets::Picture::ExperienceGauge));
     bar->setAnchorPoint({0, 0.5f});
     bar->setPosition(18, 1053);
     expBar = bar.get();
@@ -121,22 +123,22 @@ void Status::setUpBattleStrip() {
 
 void Status::setUpHeader() {
     const PlayerData& pd = *PlayerData::getInstance();
-    auto header = eng::Sprite::create("Images/bg_header.png");
+    auto header = eng::Sprite::create(assets::path(assets::Picture::StatusBar));
     header->setAnchorPoint({0, 1});
     header->setPosition(0, visibleSize.height);
     addChild(header, kHeaderZ, BACKGROUND_TAG);
 
-    auto band = eng::Sprite::create("Images/bg_header_unmei.png");
+    auto band = eng::Sprite::create(assets::path(assets::Picture::DestinyBand));
     band->setAnchorPoint({0, 1});
     band->setPosition(0, visibleSize.height - 90);
     addChild(band, kDestinyBandZ);
 
     staminaHearts.clear();
     for (int i = 0; i < HEART_SLOTS; ++i) {
-        auto blank = eng::Sprite::create("Images/img_heart_blank.png");
+        auto blank = eng::Sprite::create(assets::path(assets::Picture::StaminaHeartEmpty));
         blank->setPosition(heartSlot(i));
         addChild(blank, kBlankHeartZ);
-        auto heart = eng::Sprite::create("Images/img_heart_small.png");
+        auto heart = eng::Sprite::create(assets::path(assets::Picture::StaminaHeart));
         heart->setPosition(heartSlot(i));
         heart->setVisible(pd.stamina >= i + 1);
         staminaHearts.push_back(heart.get());
@@ -171,7 +173,7 @@ void Status::setUpHeader() {
     }
 
     // The countdown sits on a tab under the heart tray, which shows only with it.
-    auto tab = eng::Sprite::create("Images/bg_header_countdown.png");
+    auto tab = eng::Sprite::create(assets::path(assets::Picture::CountdownTab));
     tab->setAnchorPoint({0, 0});
     tab->setPosition(COUNTDOWN_TAB.origin);
     tab->setVisible(false);

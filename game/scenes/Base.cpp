@@ -144,10 +144,10 @@ void Base::showPopup(PopupParams* params) {
     dim->addChild(content);
 
     if (p.isEdit) {
-        auto bg = eng::Sprite::create("Images/bg_popup_edit.png");
+        auto bg = eng::Sprite::create(assets::path(assets::Picture::NameEntryPopup));
         bg->setPosition(w / 2, at.backgroundY);
         content->addChild(bg);
-        auto box = eng::ui::EditBox::create({470, 70}, "Images/bg_edit.png");
+        auto box = eng::ui::EditBox::create({470, 70}, assets::path(assets::Picture::EditBox));
         box->setFont(FONT_ROUNDED, 30);
         box->setAnchorPoint({0, 0});
         box->setPosition(85, 665);
@@ -163,7 +163,7 @@ void Base::showPopup(PopupParams* params) {
         editBox = box;
         box->openKeyboard();   // the keyboard opens with the popup
     } else {
-        auto bg = eng::Sprite::create("Images/bg_popup.png");
+        auto bg = eng::Sprite::create(assets::path(assets::Picture::Popup));
         bg->setPosition(w / 2, h / 2);
         content->addChild(bg);
     }
@@ -195,13 +195,15 @@ void Base::showPopup(PopupParams* params) {
 
     auto menu = eng::Menu::create();
     if (p.buttonCount != 1) {
-        auto negative = eng::MenuItemImage::create("Images/btn_common.png", "Images/btn_common.png",
-                                                   [this](eng::Node* sender) { popupButtonTapped(sender, false); });
+        auto negative = eng::MenuItemImage::create(
+            assets::path(assets::Picture::PopupButton), assets::path(assets::Picture::PopupButton),
+            [this](eng::Node* sender) { popupButtonTapped(sender, false); });
         negative->setTag(POPUP_NEGATIVE_TAG);
         menu->addItem(negative);
     }
-    auto positive = eng::MenuItemImage::create("Images/btn_common.png", "Images/btn_common.png",
-                                               [this](eng::Node* sender) { popupButtonTapped(sender, true); });
+    auto positive = eng::MenuItemImage::create(
+        assets::path(assets::Picture::PopupButton), assets::path(assets::Picture::PopupButton),
+        [this](eng::Node* sender) { popupButtonTapped(sender, true); });
     positive->setTag(POPUP_POSITIVE_TAG);
     menu->addItem(positive);
     menu->setPosition(w / 2, at.menuY);

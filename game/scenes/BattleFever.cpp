@@ -85,9 +85,9 @@ void BattleScene::buildFeverGauge() {
     gauge->setPosition(visibleSize.width / 2, kGaugeY);
     gauge->setCascadeOpacityEnabled(true);
 
-    gauge->addChild(eng::Sprite::create("Images/img_gage_fever_bg.png"), kGaugeBackgroundZ);
+    gauge->addChild(eng::Sprite::create(assets::path(assets::Picture::FeverGauge)), kGaugeBackgroundZ);
 
-    auto bar = eng::ui::LoadingBar::create("Images/img_gage_fever.png", 100);
+    auto bar = eng::ui::LoadingBar::create(assets::path(assets::Picture::FeverGaugeBar), 100);
     feverBar = bar;
     gauge->addChild(bar, kGaugeBarZ);
 

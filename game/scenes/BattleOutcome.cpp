@@ -132,7 +132,7 @@ void BattleScene::goToStoryScene(float /*dt*/) {
             youWinParticle = particle;
             addChild(particle, kYouWinZ);
 
-            auto next = eng::Sprite::create("Images/img_nextstory.png");
+            auto next = eng::Sprite::create(assets::path(assets::Picture::NextStorySign));
             next->setPosition(w / 2, 750);
             next->runAction(repeatForever(easeOut(sequence({fadeIn(1.5f), fadeOut(1)}), 3)));
             addChild(next, kNextStoryZ);

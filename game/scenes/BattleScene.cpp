@@ -111,7 +111,7 @@ void BattleScene::setUpUi() {
     const float w = visibleSize.width, h = visibleSize.height;
     PlayerData* pd = PlayerData::getInstance();
 
-    auto background = eng::Sprite::create(fmt::format("Images/bg_battle{}.png", pd->charaId));
+    auto background = eng::Sprite::create(assets::battleField(pd->charaId));
     background->setAnchorPoint({0.5f, 1});
     background->setPosition(w / 2 + visibleOrigin.x, h);
     addChild(background, kBackgroundZ, BACKGROUND_TAG);
@@ -131,15 +131,15 @@ void BattleScene::setUpUi() {
         addChild(sprite, z);
         return sprite;
     };
-    feverNowImage = banner("Images/img_fever_now.png", 900, kFeverNowZ);
+    feverNowImage = banner(assets::path(assets::Picture::FeverBanner), 900, kFeverNowZ);
 
     auto dim = eng::LayerColor::create({0, 0, 0, kDimOpacity}, w, h);
     dim->setOpacity(0);
     dimLayer = dim;
     addChild(dim, kDimZ);
 
-    stageClearImage = banner("Images/img_stage_clear.png", 850, kStageClearZ);
-    feverFinImage = banner("Images/img_fevertime_fin.png", 860, kFeverFinZ);
+    stageClearImage = banner(assets::path(assets::Picture::LevelUpBanner), 850, kStageClearZ);
+    feverFinImage = banner(assets::path(assets::Picture::FeverEndBanner), 860, kFeverFinZ);
 
     auto detail = Utility::getCommonLbl(50);
     detail->setDimensions(w, 0);
@@ -190,10 +190,11 @@ void BattleScene::endStageDetail() {
     canTouch = true;
     isMenuEnabled = true;
     isStatusEnabled = true;
-    if (!AppData::isTutorialFinished(kTutorialBattle)) openTutorialOnce(kTutorialBattle, 2);
+    if (!AppData::isTutorialFinished(kTutorialBattle))
+        openTutorialOnce(kTutorialBattle, assets::tutorialPages(kTutorialBattle));
     const PlayerData* pd = PlayerData::getInstance();
     if (pd->charaId == 2 && pd->exp == 0 && !AppData::isTutorialFinished(kTutorialFirstFever))
-        openTutorialOnce(kTutorialFirstFever, 2);
+        openTutorialOnce(kTutorialFirstFever, assets::tutorialPages(kTutorialFirstFever));
     // A field of no enemies (a save with no slots) is a cleared field: the battle ends as one.
     if (enemies.empty()) checkLevelUp();
 }

@@ -1,5 +1,6 @@
 #include "scenes/Gallery.h"
 
+#include "core/Assets.h"
 #include "core/PopupParams.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
@@ -11,7 +12,6 @@
 #include "engine/menu.h"
 
 #include <algorithm>
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -54,12 +54,13 @@ constexpr eng::Color3B kPressed{40, 40, 40};
 constexpr eng::Color3B kWhite{255, 255, 255};
 
 std::string roomPicture(int page) {
-    return page == kOpeningGirlPage ? "Images/story/bg_02.jpg" : fmt::format("Images/bg_{:02d}_01.jpg", page);
+    return page == kOpeningGirlPage ? assets::storyBackground(assets::kOpeningGirlBackground)
+                                    : assets::roomPicture(page);
 }
 
 std::string bodyPicture(int page) {
-    return page == kOpeningGirlPage ? "Images/chara/img_22_body.png"
-                                    : fmt::format("Images/chara/img_{:02d}_body.png", page);
+    return page == kOpeningGirlPage ? assets::bodyPicture(assets::kOpeningGirlBody)
+                                    : assets::bodyPicture(page);
 }
 
 eng::Ptr<eng::Sprite> figurePicture(const std::string& path, float x, bool black) {
@@ -134,7 +135,7 @@ void Gallery::onExit() {
 void Gallery::setUpUi() {
     const float w = visibleSize.width, h = visibleSize.height;
 
-    auto bg = eng::Sprite::create("Images/bg_gallery.png");
+    auto bg = eng::Sprite::create(assets::path(assets::Picture::GalleryBackground));
     bg->setAnchorPoint({0.5f, 1});
     bg->setPosition(w / 2 + visibleOrigin.x, h);
     addChild(bg, kBackgroundZ);
@@ -150,7 +151,8 @@ void Gallery::setUpUi() {
     pages->setPageShownListener([this](int page, bool shown) { showPage(page, shown); });
     addChild(pages, kPageViewZ);
 
-    auto viewStory = eng::MenuItemImage::create("Images/bg_gallery_btn.png", "Images/bg_gallery_btn_active.png",
+    auto viewStory = eng::MenuItemImage::create(assets::path(assets::Picture::ViewStoryButton),
+                                                assets::path(assets::Picture::ViewStoryButtonPressed),
                                                 [this](eng::Node* sender) { menu2Callback(sender); });
     viewStory->setAnchorPoint({0.5f, 0.5f});
     auto viewStoryMenu = eng::Menu::create({viewStory});
@@ -166,27 +168,29 @@ void Gallery::setUpUi() {
     addChild(caption, kViewStoryZ);
 
     const auto arrowEvents = [this](eng::Node* sender, eng::ui::TouchPhase phase) { touchEvent(sender, phase); };
-    auto next = eng::ui::Button::create("Images/btn_tutorial_right.png", "Images/btn_tutorial_right.png");
+    auto next = eng::ui::Button::create(assets::path(assets::Picture::PageArrow),
+                                        assets::path(assets::Picture::PageArrow));
     next->setPosition(kNextX, h / 2);
     next->addTouchEventListener(arrowEvents);
     nextButton = next;
     addChild(next, kNextZ, NEXT_TAG);
 
-    auto prev = eng::ui::Button::create("Images/btn_tutorial_right.png", "Images/btn_tutorial_right.png");
+    auto prev = eng::ui::Button::create(assets::path(assets::Picture::PageArrow),
+                                        assets::path(assets::Picture::PageArrow));
     prev->setScale(-1, 1);
     prev->setPosition(kPrevX, h / 2);
     prev->addTouchEventListener(arrowEvents);
     prevButton = prev;
     addChild(prev, kPrevZ, PREV_TAG);
 
-    auto header = eng::Sprite::create("Images/header_gallery.png");
+    auto header = eng::Sprite::create(assets::path(assets::Picture::GalleryHeader));
     header->setAnchorPoint({0, 1});
     header->setPosition(0, h - kHeaderDrop);
     addChild(header, kHeaderZ);
 
-    eng::Menu* close = Utility::createCloseButton(this, "Images/btn_close.png", "Images/btn_close_active.png",
-                                                  [this](eng::Node* sender) { menu1Callback(sender); }, kCloseZ,
-                                                  CLOSE_ITEM_TAG);
+    eng::Menu* close = Utility::createCloseButton(
+        this, assets::path(assets::Picture::CloseButton), assets::path(assets::Picture::CloseButtonPressed),
+        [this](eng::Node* sender) { menu1Callback(sender); }, kCloseZ, CLOSE_ITEM_TAG);
     close->setPosition(w / 2, kCloseY);
 }
 
@@ -211,10 +215,10 @@ void Gallery::fillPage(eng::ui::Layout& layout, int page) const {
     const bool black = isSilhouette(page);
     layout.addChild(figurePicture(bodyPicture(page), w / 2, black), kBodyZ);
     if (page >= kFirstFacePage && page <= kLastFacePage)
-        layout.addChild(figurePicture("Images/chara/img_face_6.png", w / 2, black), kFaceZ);
+        layout.addChild(figurePicture(assets::facePicture(assets::kVisitorFace), w / 2, black), kFaceZ);
 
     if (page >= kFirstAlpacaPage && page <= kLastAlpacaPage) {
-        auto alpaca = eng::Sprite::create("Images/img_alpaca.png");
+        auto alpaca = eng::Sprite::create(assets::path(assets::Picture::Alpaca));
         alpaca->setScale(kAlpacaScale);
         alpaca->setPosition(kAlpacaAt);
         if (isAlpacaSilhouette(page)) alpaca->setColor(kSilhouette);

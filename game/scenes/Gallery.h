@@ -3,6 +3,7 @@
 // by swiping or with the arrows. "查看故事" replays the chapter of the page's character once she
 // has been reached; characters not reached yet are black silhouettes. A replay comes back to the
 // page of its chapter.
+#include "core/Assets.h"
 #include "engine/touch.h"
 #include "engine/widgets.h"
 #include "scenes/Base.h"
@@ -35,7 +36,7 @@ public:
     // Whether the story of page i can be replayed.
     static bool isUnlocked(int page);
 
-    static constexpr int PAGE_COUNT = 11;
+    static constexpr int PAGE_COUNT = assets::kGalleryPages;
     static constexpr int NEXT_TAG = 504;
     static constexpr int PREV_TAG = 503;
     static constexpr int CLOSE_ITEM_TAG = 230;

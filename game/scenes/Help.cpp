@@ -1,5 +1,6 @@
 #include "scenes/Help.h"
 
+#include "core/Assets.h"
 #include "core/EventNames.h"
 #include "core/PopupParams.h"
 #include "core/SceneManager.h"
@@ -74,12 +75,12 @@ void Help::onEnter() {
 
 void Help::setUpUi() {
     const float w = visibleSize.width, h = visibleSize.height;
-    auto bg = eng::Sprite::create("Images/bg_help.png");
+    auto bg = eng::Sprite::create(assets::path(assets::Picture::HelpBackground));
     bg->setAnchorPoint({0.5f, 1});
     bg->setPosition(w / 2 + visibleOrigin.x, h);
     addChild(bg, 0);
 
-    auto header = eng::Sprite::create("Images/header_help.png");
+    auto header = eng::Sprite::create(assets::path(assets::Picture::HelpHeader));
     header->setAnchorPoint({0, 1});
     header->setPosition(0, h - 15);
     addChild(header, 2);
@@ -87,9 +88,9 @@ void Help::setUpUi() {
     addTopicMenu();
     addSoundMenu();
 
-    eng::Menu* close = Utility::createCloseButton(this, "Images/btn_close.png", "Images/btn_close_active.png",
-                                                  [this](eng::Node* sender) { menu8Callback(sender); }, kMenuZ,
-                                                  CLOSE_ITEM_TAG);
+    eng::Menu* close = Utility::createCloseButton(
+        this, assets::path(assets::Picture::CloseButton), assets::path(assets::Picture::CloseButtonPressed),
+        [this](eng::Node* sender) { menu8Callback(sender); }, kMenuZ, CLOSE_ITEM_TAG);
     close->setPosition(w / 2, 145);
 }
 
@@ -113,8 +114,9 @@ void Help::addTopicMenu() {
     auto menu = eng::Menu::create();
     for (std::size_t i = 0; i < shown; ++i) {
         const Topic& topic = topics[i];
-        auto item = eng::MenuItemImage::create("Images/bg_help_btn.png", "Images/bg_help_btn.png",
-                                               [this, cb = topic.callback](eng::Node* sender) { (this->*cb)(sender); });
+        auto item = eng::MenuItemImage::create(
+            assets::path(assets::Picture::HelpTopic), assets::path(assets::Picture::HelpTopic),
+            [this, cb = topic.callback](eng::Node* sender) { (this->*cb)(sender); });
         addCaption(*item, topic.caption);
         if (topic.grey) {
             item->setEnabled(false);
@@ -129,9 +131,11 @@ void Help::addTopicMenu() {
 }
 
 void Help::addSoundMenu() {
-    auto bgm = eng::MenuItemImage::create("Images/btn_bgm.png", "Images/btn_bgm_active.png",
+    auto bgm = eng::MenuItemImage::create(assets::path(assets::Picture::MusicSwitch),
+                                          assets::path(assets::Picture::MusicSwitchOff),
                                           [this](eng::Node* sender) { menu6Callback(sender); });
-    auto se = eng::MenuItemImage::create("Images/btn_se.png", "Images/btn_se_active.png",
+    auto se = eng::MenuItemImage::create(assets::path(assets::Picture::SoundSwitch),
+                                         assets::path(assets::Picture::SoundSwitchOff),
                                          [this](eng::Node* sender) { menu7Callback(sender); });
     // A switch that is off shows its selected picture.
     if (!isBgmOn) bgm->selected();
@@ -150,10 +154,18 @@ void Help::openTutorial(eng::Node* sender, int tutorialId, int pageCount) {
     Tutorial::showTutorial(this, tutorialId, pageCount, events::TUTORIAL_CLOSED);
 }
 
-void Help::menu1Callback(eng::Node* sender) { openTutorial(sender, 1, 2); }
-void Help::menu2Callback(eng::Node* sender) { openTutorial(sender, 2, 2); }
-void Help::menu3Callback(eng::Node* sender) { openTutorial(sender, 6, 3); }
-void Help::menu4Callback(eng::Node* sender) { openTutorial(sender, 5, 1); }
+void Help::menu1Callback(eng::Node* sender) {
+    openTutorial(sender, 1, assets::tutorialPages(1));
+}
+void Help::menu2Callback(eng::Node* sender) {
+    openTutorial(sender, 2, assets::tutorialPages(2));
+}
+void Help::menu3Callback(eng::Node* sender) {
+    openTutorial(sender, 6, assets::tutorialPages(6));
+}
+void Help::menu4Callback(eng::Node* sender) {
+    openTutorial(sender, 5, assets::tutorialPages(5));
+}
 
 void Help::menu5Callback(eng::Node* sender) {
     btnEffect(sender);

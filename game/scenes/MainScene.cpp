@@ -142,7 +142,8 @@ void MainScene::setUpUI() {
     charaLayer = layer.get();
     addChild(layer, kCharaLayerZ, CHARA_LAYER_TAG);
 
-    auto helpItem = eng::MenuItemImage::create("Images/btn_menu_help.png", "Images/btn_menu_help_active.png",
+    auto helpItem = eng::MenuItemImage::create(assets::path(assets::Picture::HelpButton),
+                                               assets::path(assets::Picture::HelpButtonPressed),
                                                [this](eng::Node* sender) { menu1Callback(sender); });
     helpItem->setTag(HELP_ITEM_TAG);
     helpItem->setAnchorPoint({0.5f, 0.5f});
@@ -150,7 +151,8 @@ void MainScene::setUpUI() {
     helpMenu->setPosition(120, 200);
     addChild(helpMenu, kMenuZ, HELP_MENU_TAG);
 
-    auto galleryItem = eng::MenuItemImage::create("Images/btn_menu_story.png", "Images/btn_menu_story_active.png",
+    auto galleryItem = eng::MenuItemImage::create(assets::path(assets::Picture::GalleryButton),
+                                                  assets::path(assets::Picture::GalleryButtonPressed),
                                                   [this](eng::Node* sender) { menu3Callback(sender); });
     galleryItem->setTag(GALLERY_ITEM_TAG);
     auto galleryMenu = eng::Menu::create({galleryItem});
@@ -164,7 +166,8 @@ void MainScene::setUpUI() {
 
     // The alpaca leads to the page of recommended apps: without its address it is not there.
     if (pd.charaId >= 5 && pd.charaId <= 10 && !Utility::recommendUrl().empty()) {
-        auto alpaca = eng::ui::Button::create("Images/img_alpaca.png", "Images/img_alpaca.png");
+        auto alpaca = eng::ui::Button::create(assets::path(assets::Picture::Alpaca),
+                                              assets::path(assets::Picture::Alpaca));
         alpaca->setScale(kAlpacaScale);
         alpaca->setPosition(kAlpacaAt);
         alpaca->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase phase) { touchEvent(sender, phase); });
@@ -185,20 +188,20 @@ void MainScene::setUpUI() {
     touchGaugeLayer = gauge.get();
     addChild(gauge, kGaugeLayerZ);
 
-    auto gaugeTitle = eng::Sprite::create("Images/img_touch_gage_title.png");
+    auto gaugeTitle = eng::Sprite::create(assets::path(assets::Picture::TouchGaugeTitle));
     gaugeTitle->setPosition(0, 20);
     gauge->addChild(gaugeTitle, kGaugeTitleZ);
-    auto gaugeBackground = eng::Sprite::create("Images/img_touch_gage_bg.png");
+    auto gaugeBackground = eng::Sprite::create(assets::path(assets::Picture::TouchGauge));
     gaugeBackground->setRotation(-90);
     gaugeBackground->setPosition(0, -90);
     gauge->addChild(gaugeBackground, kGaugeBackgroundZ);
-    auto bar = eng::ui::LoadingBar::create("Images/img_touch_gage.png");
+    auto bar = eng::ui::LoadingBar::create(assets::path(assets::Picture::TouchGaugeBar));
     bar->setRotation(-90);
     bar->setPosition(0, -90);
     bar->setPercent(0);
     touchGage = bar.get();
     gauge->addChild(bar, kGaugeBarZ);
-    auto marker = eng::Sprite::create("Images/img_touch_gage_heart.png");
+    auto marker = eng::Sprite::create(assets::path(assets::Picture::TouchGaugeHeart));
     marker->setPosition(0, GAUGE_HEART_Y);
     touchGaugeHeart = marker.get();
     gauge->addChild(marker, kGaugeHeartZ);
@@ -288,7 +291,8 @@ bool MainScene::touchBegan(const eng::Touch& touch) {
     // Marked read when it closes, with its reward (Tutorial): until then every first tap opens it.
     if (!AppData::isTutorialFinished(kTouchTutorial) && !Tutorial::of(this)) {
         isTutorial = true;
-        Tutorial::showTutorial(this, kTouchTutorial, 1, events::TUTORIAL_CLOSED);
+        Tutorial::showTutorial(this, kTouchTutorial, assets::tutorialPages(kTouchTutorial),
+                               events::TUTORIAL_CLOSED);
     }
 
     touchGaugeLayer->setVisible(true);
@@ -316,9 +320,9 @@ void MainScene::heartBurst() {
     SoundManager::playSE(assets::Sound::HeartBurst);
     touchGage->setPercent(100);
     if (isSerif) hideSerif(false);
-    human->setFace(1);
+    human->setFace(assets::kHeartFace);
 
-    auto bigHeart = eng::Sprite::create("Images/img_heart_big.png");
+    auto bigHeart = eng::Sprite::create(assets::path(assets::Picture::BigHeart));
     bigHeart->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     addChild(bigHeart, BIG_HEART_Z);
     eng::Node* heart = bigHeart.get();
@@ -420,7 +424,8 @@ void MainScene::showStoryTutorial() {
         Tutorial::of(this))
         return;
     isTutorial = true;
-    Tutorial::showTutorial(this, kStoryTutorial, 2, events::TUTORIAL_CLOSED);
+    Tutorial::showTutorial(this, kStoryTutorial, assets::tutorialPages(kStoryTutorial),
+                           events::TUTORIAL_CLOSED);
 }
 
 void MainScene::menu1Callback(eng::Node* sender) {

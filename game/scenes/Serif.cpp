@@ -1,5 +1,6 @@
 // The speech dialogue of every screen: a balloon in the lower half in which lines of speech type
 // themselves out, with the talking sound on every other letter.
+#include "core/Assets.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
 #include "core/Utility.h"
@@ -64,7 +65,7 @@ void Base::showShownSerif(std::vector<std::string> lines) {
         layer->addChild(mark, kMarkZ);
     }
 
-    auto balloon = eng::Sprite::create("Images/bg_comment.png");
+    auto balloon = eng::Sprite::create(assets::path(assets::Picture::SpeechBalloon));
     balloon->setScale(0.98f, 1.2f);
     balloon->setOpacity(200);
     balloon->setContentSize({600, 200});

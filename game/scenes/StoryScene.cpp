@@ -22,10 +22,10 @@ namespace {
 
 constexpr const char* kNameFont = assets::path(assets::Font::NamePlate);
 constexpr const char* kNarrationFont = assets::path(assets::Font::Narration);
-constexpr const char* kNarratorBox = "Images/bg_story_label1.png";
-constexpr const char* kHeroBox = "Images/bg_story_label2.png";
-constexpr const char* kHeroineBox = "Images/bg_story_label3.png";
-constexpr const char* kSkipButton = "Images/btn_skip.png";
+constexpr const char* kNarratorBox = assets::path(assets::Picture::NarratorBox);
+constexpr const char* kHeroBox = assets::path(assets::Picture::HeroBox);
+constexpr const char* kHeroineBox = assets::path(assets::Picture::HeroineBox);
+constexpr const char* kSkipButton = assets::path(assets::Picture::SkipButton);
 constexpr const char* kChangeParticles = assets::path(assets::Particle::StoryChange);
 
 constexpr float kHumanY = 250;
@@ -321,7 +321,7 @@ void StoryScene::changeBg(int bg) {
         fadeLayer->stopActionsByTag(kFadeLayerActionTag);
         fadeLayer->runAction(eng::act::tagged(eng::act::fadeOut(kBlackAwaySeconds), kFadeLayerActionTag));
     } else if (bg > 0) {
-        auto picture = eng::Sprite::create(fmt::format("Images/story/bg_{:02d}.jpg", bg));
+        auto picture = eng::Sprite::create(assets::storyBackground(bg));
         picture->setPosition(visibleSize.width / 2, visibleSize.height / 2);
         picture->setOpacity(0);
         addChild(picture, BG_Z, BG_TAG);

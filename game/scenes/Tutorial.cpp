@@ -1,5 +1,6 @@
 #include "scenes/Tutorial.h"
 
+#include "core/Assets.h"
 #include "core/PopupParams.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
@@ -12,7 +13,6 @@
 #include "engine/store.h"
 #include "scenes/Base.h"
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -56,12 +56,7 @@ Tutorial* Tutorial::of(const Base* screen) {
 }
 
 std::string Tutorial::pagePicture(int tutorialId, int page) {
-    // Tutorial 6 is the fever time: the two pages of tutorial 3, then the page of tutorial 4.
-    if (tutorialId == 6) {
-        if (page <= 2) return fmt::format("Images/tutorial_3_{}.png", page);
-        return "Images/tutorial_4_1.png";
-    }
-    return fmt::format("Images/tutorial_{}_{}.png", tutorialId, page);
+    return assets::tutorialPage(tutorialId, page);
 }
 
 bool Tutorial::init() {
@@ -81,9 +76,9 @@ void Tutorial::setUpTutorial(int id) {
     addChild(view);
     pageView = view.get();
 
-    closeButton = Utility::createCloseButton(this, "Images/btn_close.png", "Images/btn_close.png",
-                                             [this](eng::Node* sender) { menu1Callback(sender); }, kCloseZ,
-                                             CLOSE_ITEM_TAG);
+    closeButton = Utility::createCloseButton(
+        this, assets::path(assets::Picture::CloseButton), assets::path(assets::Picture::CloseButton),
+        [this](eng::Node* sender) { menu1Callback(sender); }, kCloseZ, CLOSE_ITEM_TAG);
     closeButton->setPosition(w / 2, 135);
     // Outside the help screen a book of several pages must be read to its end.
     if (pageCount != 1 && AppData::getInt(SAVED_KEY_NOW_SCENE) != SceneManager::SCENE_HELP) setCloseEnabled(false);
@@ -102,7 +97,8 @@ void Tutorial::setUpTutorial(int id) {
         pageView->insertPage(page, i);
     }
 
-    auto next = eng::ui::Button::create("Images/btn_tutorial_right.png", "Images/btn_tutorial_right.png");
+    auto next = eng::ui::Button::create(assets::path(assets::Picture::PageArrow),
+                                        assets::path(assets::Picture::PageArrow));
     next->setPosition(540, 500);
     next->setTouchEnabled(true);
     next->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase type) { touchEvent(sender, type); });
@@ -110,7 +106,8 @@ void Tutorial::setUpTutorial(int id) {
     nextButton = next.get();
     if (pageCount == 1) nextButton->setVisible(false);
 
-    auto prev = eng::ui::Button::create("Images/btn_tutorial_right.png", "Images/btn_tutorial_right.png");
+    auto prev = eng::ui::Button::create(assets::path(assets::Picture::PageArrow),
+                                        assets::path(assets::Picture::PageArrow));
     prev->setScale(-1, 1);
     prev->setPosition(100, 500);
     prev->setVisible(false);
@@ -122,7 +119,7 @@ void Tutorial::setUpTutorial(int id) {
     // The book draws its own page dots: the pictures are shared between books of different lengths.
     if (pageCount > 1) {
         for (int i = 0; i < pageCount; ++i) {
-            auto dot = eng::Sprite::create("Images/img_page_dot.png");
+            auto dot = eng::Sprite::create(assets::path(assets::Picture::PageDot));
             dot->setPosition(w / 2 + (static_cast<float>(i) - static_cast<float>(pageCount - 1) / 2) * PAGE_DOT_SPACING,
                              PAGE_DOTS_Y);
             pageDots_.push_back(dot.get());

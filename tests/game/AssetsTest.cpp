@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A string literal that names an asset: a file under one of the asset folders, or a sound.
-const std::regex kAssetLiteral(R"re("(Particles/|Sounds/|fonts/|se_|bgm_)[^"]*")re");
+const std::regex kAssetLiteral(R"re("(Images/|Particles/|Sounds/|fonts/|se_|bgm_)[^"]*")re");
 
 // Every line of the game's sources (comments left out) that spells an asset, as "file:line: text".
 std::string spelledOutside(const fs::path& root) {
@@ -39,6 +39,8 @@ TEST(Assets, OnlyTheCatalogueSpellsAnAsset) {
 
 TEST(Assets, TheCheckFindsAnAssetSpelledInAScreen) {
     const std::pair<const char*, bool> lines[] = {
+        {R"(auto bg = eng::Sprite::create("Images/bg_help.png");)", true},
+        {R"(fmt::format("Images/story/bg_{:02d}.jpg", bg))", true},
         {R"(SoundManager::playSE("se_btn_positive");)", true},
         {R"(playBGM("bgm_ms_01");)", true},
         {R"(audio.playEffect("Sounds/se_sun.mp3", false);)", true},
@@ -46,6 +48,7 @@ TEST(Assets, TheCheckFindsAnAssetSpelledInAScreen) {
         {R"(Label::createWithTTF("", "fonts/rounded-mplus-1c-heavy.ttf", 50);)", true},
         {R"(ParticleSystem::create(assets::path(assets::Particle::FlyingExperience));)", false},
         {R"(SoundManager::playSE(assets::Sound::ButtonPositive);)", false},
+        {R"(eng::Sprite::create(assets::path(assets::Picture::HelpBackground));)", false},
         {R"(auto icon = "icons/tapstory-256.png";)", false},
     };
     for (const auto& [line, found] : lines) EXPECT_EQ(std::regex_search(line, kAssetLiteral), found) << line;
