@@ -81,10 +81,10 @@ void EnemyNode::setUp(const CsvTable& table, int row, int type) {
     layer->setIgnoreAnchorPointForPosition(false);
     layer->setAnchorPoint({0.5f, 0.5f});
     layer->setPosition(0, 0);
-    body = layer.get();
+    body = layer;
     addChild(layer, 0, BODY_TAG);
     bodyScale = kBodyScale;
-    body->setScale(bodyScale, bodyScale);
+    layer->setScale(bodyScale, bodyScale);
 
     // a first, then b: the order the random source is read in is part of a replay.
     const double a = eng::engine().random().uniform();
@@ -96,13 +96,13 @@ void EnemyNode::setUp(const CsvTable& table, int row, int type) {
         picture->setAnchorPoint({0.5f, 0.5f});
         picture->setPosition(side / 2, side / 2);
         picture->setVisible(i == 0);
-        frames[static_cast<std::size_t>(i)] = picture.get();
-        body->addChild(picture, kFrameZ);
+        frames[static_cast<std::size_t>(i)] = picture;
+        layer->addChild(picture, kFrameZ);
     }
 }
 
 void EnemyNode::showFrame(int index, bool visible) {
-    if (eng::Sprite* f = frames[static_cast<std::size_t>(index)]) f->setVisible(visible);
+    if (auto f = frames[static_cast<std::size_t>(index)].lock()) f->setVisible(visible);
 }
 
 void EnemyNode::updateEnemy() {
@@ -157,7 +157,7 @@ void EnemyNode::setTargetPos(eng::Vec2 p) {
 
 void EnemyNode::setLeftDirection(bool left) {
     leftDirection = left;
-    if (body) body->setScale(left ? bodyScale : -bodyScale, bodyScale);
+    if (auto square = body.lock()) square->setScale(left ? bodyScale : -bodyScale, bodyScale);
 }
 
 void EnemyNode::updateMove() {
@@ -196,7 +196,7 @@ void EnemyNode::calcHp() {
 void EnemyNode::deadAnim() {
     showFrame(0, true);
     showFrame(1, false);
-    eng::Sprite* picture = frames[0];
+    auto picture = frames[0].lock();
     if (!picture) return;
     using namespace eng::act;
     picture->runAction(sequence({spawn({scaleBy(0.8f, 0.7f, 1.8f), fadeOut(0.8f), moveBy(0.7f, {0, 80})}),
@@ -206,9 +206,10 @@ void EnemyNode::deadAnim() {
 void EnemyNode::startFadeOutAnim() {
     SoundManager::playSE(assets::Sound::EnemyHit);
     using namespace eng::act;
-    if (frames[0]) frames[0]->runAction(sequence({fadeOut(0.5f), call([this] { removeFromBattle(); })}));
+    if (auto first = frames[0].lock())
+        first->runAction(sequence({fadeOut(0.5f), call([this] { removeFromBattle(); })}));
     for (std::size_t i = 1; i < frames.size(); ++i)
-        if (frames[i]) frames[i]->runAction(fadeOut(0.5f));
+        if (auto picture = frames[i].lock()) picture->runAction(fadeOut(0.5f));
 }
 
 void EnemyNode::removeFromBattle() {
@@ -224,10 +225,12 @@ void EnemyNode::setEnemyPerticle(int kind) {
     auto glow = eng::ParticleSystem::create(kGlowParticle);
     glow->setScale(0.7f);
     glow->setEmissionRate(10);
-    glow->setPosition(body ? body->getPosition() + eng::Vec2{0, -30} : eng::Vec2{0, -30});
+    auto square = body.lock();
+    glow->setPosition(square ? square->getPosition() + eng::Vec2{0, -30} : eng::Vec2{0, -30});
     isFeverEnemy = true;
     using namespace eng::act;
-    for (eng::Sprite* picture : frames) {
+    for (const auto& frame : frames) {
+        auto picture = frame.lock();
         if (!picture) continue;
         picture->runAction(repeatForever(sequence({tintTo(1, {0, 0, 0}), tintTo(1, {255, 255, 0})})));
         picture->setColor(eng::Color3B::white());

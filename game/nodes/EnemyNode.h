@@ -102,10 +102,9 @@ public:
     eng::Vec2 velocity;
     eng::Vec2 targetPos;
     Screen* owner = nullptr; // the battle screen (not owned), receiver of "onEnemyDead"
-    // Pictures 1 to 3, children of the body; they live exactly as long as the enemy, so plain
-    // pointers are safe and keep the per-frame update free of reference counting.
-    std::array<eng::Sprite*, 3> frames{};
-    eng::Node* body = nullptr; // transparent square holding the pictures (tag 7)
+    // Pictures 1 to 3, children of the body, held weakly like every child.
+    std::array<eng::Weak<eng::Sprite>, 3> frames{};
+    eng::Weak<eng::Node> body; // transparent square holding the pictures (tag 7)
     int enemyId = 0;
     int enemyType = 0;
     eng::Vec2 enemyPosition;

@@ -22,8 +22,8 @@ constexpr int kFaceZ = 4;
 
 eng::Ptr<eng::Action> fade(eng::Ptr<eng::Action> a) { return eng::act::tagged(std::move(a), Human::FADE_TAG); }
 
-void lowerOpacity(eng::Node* node, int by) {
-    node->setOpacity(static_cast<uint8_t>(std::max(0, static_cast<int>(node->getOpacity()) - by)));
+void lowerOpacity(eng::Node& node, int by) {
+    node.setOpacity(static_cast<uint8_t>(std::max(0, static_cast<int>(node.getOpacity()) - by)));
 }
 
 } // namespace
@@ -39,18 +39,18 @@ std::string Human::facePicture(int face) {
 bool Human::init() {
     if (!eng::Node::init()) return false;
     auto layer = eng::LayerColor::create({0, 0, 0, 0}, 640, 1136);
-    bodyLayer = layer.get();
+    bodyLayer = layer;
     addChild(layer, 0, BODY_LAYER_TAG);
 
     auto body = eng::Sprite::create();
     body->setOpacity(0);
-    bodySprite = body.get();
-    bodyLayer->addChild(body, kBodyZ);
+    bodySprite = body;
+    layer->addChild(body, kBodyZ);
 
     auto face = eng::Sprite::create();
     face->setOpacity(0);
-    faceSprite = face.get();
-    bodyLayer->addChild(face, kFaceZ);
+    faceSprite = face;
+    layer->addChild(face, kFaceZ);
     return true;
 }
 
@@ -61,58 +61,66 @@ bool Human::ownerIs(const char* screenName) const {
 void Human::setHumanId(int id) {
     if (id == humanId) return;
     humanId = id;
+    auto body = bodySprite.lock();
+    auto face = faceSprite.lock();
+    if (!body || !face) return;
 
     if (id == 0 && ownerIs("StoryScene")) {
         // Nobody on stage.
-        if (bodySprite->isVisible()) {
-            bodySprite->runAction(fade(eng::act::fadeOut(kFadeSeconds)));
-            faceSprite->runAction(fade(eng::act::fadeOut(kFadeSeconds)));
+        if (body->isVisible()) {
+            body->runAction(fade(eng::act::fadeOut(kFadeSeconds)));
+            face->runAction(fade(eng::act::fadeOut(kFadeSeconds)));
         }
         return;
     }
 
-    bodySprite->stopActionsByTag(FADE_TAG);
-    faceSprite->stopActionsByTag(FADE_TAG);
-    bodySprite->setOpacity(0);
-    faceSprite->setOpacity(0);
-    bodySprite->runAction(fade(eng::act::fadeIn(kFadeSeconds)));
-    bodySprite->setTexture(bodyPicture(id));
+    body->stopActionsByTag(FADE_TAG);
+    face->stopActionsByTag(FADE_TAG);
+    body->setOpacity(0);
+    face->setOpacity(0);
+    body->runAction(fade(eng::act::fadeIn(kFadeSeconds)));
+    body->setTexture(bodyPicture(id));
 
     if (hasFace(id)) {
         eng::log::info("这里");
         eng::log::info("到此为止");
-        faceSprite->runAction(fade(eng::act::fadeIn(kFadeSeconds)));
+        face->runAction(fade(eng::act::fadeIn(kFadeSeconds)));
     }
 
     if (id == SHAKE_START_ID) {
         const float d = kShakeStepSeconds;
-        bodySprite->stopActionsByTag(SHAKE_TAG);
-        bodySprite->runAction(eng::act::tagged(
-            eng::act::repeatForever(eng::act::sequence(
-                {eng::act::moveBy(d, {10, 10}), eng::act::moveBy(d, {-10, -10}), eng::act::moveBy(d, {-10, -10}),
-                 eng::act::moveBy(d, {10, 10}), eng::act::moveBy(d, {10, -10}), eng::act::moveBy(d, {-10, 10}),
-                 eng::act::moveBy(d, {-10, 10}), eng::act::moveBy(d, {10, -10})})),
-            SHAKE_TAG));
+        body->stopActionsByTag(SHAKE_TAG);
+        body->runAction(
+            eng::act::tagged(eng::act::repeatForever(eng::act::sequence(
+                                 {eng::act::moveBy(d, {10, 10}), eng::act::moveBy(d, {-10, -10}),
+                                  eng::act::moveBy(d, {-10, -10}), eng::act::moveBy(d, {10, 10}),
+                                  eng::act::moveBy(d, {10, -10}), eng::act::moveBy(d, {-10, 10}),
+                                  eng::act::moveBy(d, {-10, 10}), eng::act::moveBy(d, {10, -10})})),
+                             SHAKE_TAG));
     }
     if (id == SHAKE_STOP_ID) {
-        bodySprite->stopActionsByTag(SHAKE_TAG);
+        body->stopActionsByTag(SHAKE_TAG);
         // Stopped mid-cycle the body would stay off its place.
-        bodySprite->setPosition(0, 0);
+        body->setPosition(0, 0);
     }
 }
 
 void Human::setFace(int face) {
+    auto picture = faceSprite.lock();
+    if (!picture) return;
     if (face == 0) {
-        faceSprite->stopActionsByTag(FADE_TAG);
-        faceSprite->runAction(fade(eng::act::fadeOut(kFadeSeconds)));
+        picture->stopActionsByTag(FADE_TAG);
+        picture->runAction(fade(eng::act::fadeOut(kFadeSeconds)));
         return;
     }
-    faceSprite->setTexture(facePicture(face));
+    picture->setTexture(facePicture(face));
 }
 
 void Human::touchChara() {
-    bodyLayer->setAnchorPoint({0, 0.5f});
-    bodyLayer->runAction(
+    auto layer = bodyLayer.lock();
+    if (!layer) return;
+    layer->setAnchorPoint({0, 0.5f});
+    layer->runAction(
         eng::act::sequence({eng::act::easeIn(eng::act::scaleTo(kBounceSeconds, kBounceScale), 2.0f),
                             eng::act::easeOut(eng::act::scaleTo(kBounceSeconds, 1.0f), 2.0f)}));
 }
@@ -143,16 +151,19 @@ void Human::updateTalk() {
 }
 
 void Human::updateHeaven() {
+    auto body = bodySprite.lock();
+    auto face = faceSprite.lock();
+    if (!body || !face) return;
     const int t = timerHeaven;
     const bool faceFades = heavenCharaId != 2 && heavenCharaId != 9;
     if (t <= HEAVEN_FADE_IN_END) {
         // The cycle sets the opacity itself; the fade-in of setHumanId would fight it.
-        bodySprite->stopActionsByTag(FADE_TAG);
+        body->stopActionsByTag(FADE_TAG);
         const auto opacity = static_cast<uint8_t>(static_cast<int>(t * 1.5));
-        bodySprite->setOpacity(opacity);
+        body->setOpacity(opacity);
         if (faceFades) {
-            faceSprite->stopActionsByTag(FADE_TAG);
-            faceSprite->setOpacity(opacity);
+            face->stopActionsByTag(FADE_TAG);
+            face->setOpacity(opacity);
         }
     }
     if (t == HEAVEN_HIDE_SERIF) {
@@ -162,9 +173,9 @@ void Human::updateHeaven() {
         tryToTalk();
     }
     if (t > HEAVEN_VISIBLE_END) {
-        lowerOpacity(bodySprite, HEAVEN_FADE_OUT_STEP);
-        if (faceFades) lowerOpacity(faceSprite, HEAVEN_FADE_OUT_STEP);
-        if (bodySprite->getOpacity() == 0) {
+        lowerOpacity(*body, HEAVEN_FADE_OUT_STEP);
+        if (faceFades) lowerOpacity(*face, HEAVEN_FADE_OUT_STEP);
+        if (body->getOpacity() == 0) {
             timerHeaven = 0;
             changeHChara();
             setFace(assets::kVisitorFace);

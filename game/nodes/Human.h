@@ -61,9 +61,10 @@ public:
     int timerHeaven = 0;         // frames since the visitor was chosen
     int humanId = -1;            // the character shown
     int talkTimer = 0;           // frames since the last talk attempt
-    eng::LayerColor* bodyLayer = nullptr;  // holds both pictures; what bounces
-    eng::Sprite* bodySprite = nullptr;
-    eng::Sprite* faceSprite = nullptr;
+    // Children of the figure, held weakly: with a picture gone the figure shows and does nothing.
+    eng::Weak<eng::LayerColor> bodyLayer; // holds both pictures; what bounces
+    eng::Weak<eng::Sprite> bodySprite;
+    eng::Weak<eng::Sprite> faceSprite;
 
 private:
     void updateTalk();

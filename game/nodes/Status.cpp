@@ -93,7 +93,7 @@ void Status::setUpStageBar() {
                                           assets::path(assets::Picture::StageButtonPressed));
     button->setPosition(visibleSize.width / 2, 200);
     button->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase phase) { touchEvent(sender, phase); });
-    stageButton_ = button.get();
+    stageButton_ = button;
     addChild(button, kStageButtonZ, STAGE_BUTTON_TAG);
 }
 
@@ -107,7 +107,7 @@ void Status::setUpBattleStrip() {
     auto bar = eng::ui::LoadingBar::create(assets::path(assets::Picture::ExperienceGauge));
     bar->setAnchorPoint({0, 0.5f});
     bar->setPosition(18, 1053);
-    expBar = bar.get();
+    expBar = bar;
     addChild(bar, kExpBarZ, EXP_BAR_TAG);
 
     auto label = Utility::getCommonLbl(34);
@@ -116,9 +116,9 @@ void Status::setUpBattleStrip() {
     label->setPosition(0, 1032);
     label->setString(fmt::format("{}/{}", 0, needExpAtSetUp));
     label->setString(fmt::format("{}/{}", pd.exp, pd.needExp));
-    expLabel = label.get();
+    expLabel = label;
     addChild(label, kExpLabelZ);
-    expBar->setPercent(expFraction() * 100);
+    bar->setPercent(expFraction() * 100);
 }
 
 void Status::setUpHeader() {
@@ -141,14 +141,14 @@ void Status::setUpHeader() {
         auto heart = eng::Sprite::create(assets::path(assets::Picture::StaminaHeart));
         heart->setPosition(heartSlot(i));
         heart->setVisible(pd.stamina >= i + 1);
-        staminaHearts.push_back(heart.get());
+        staminaHearts.push_back(heart);
         addChild(heart, kHeartZ);
     }
     // Stamina can pass five (a heart reward arriving after a recovery): a small "+N" says so.
     auto extra = Utility::getCommonLbl(18);
     extra->enableOutline({255, 60, 150, 255}, 2);
     extra->setPosition(heartSlot(HEART_SLOTS - 1) + eng::Vec2{4, 8});
-    extraStaminaLabel_ = extra.get();
+    extraStaminaLabel_ = extra;
     addChild(extra, kExtraStaminaZ);
     showExtraStamina(pd.stamina);
 
@@ -177,7 +177,7 @@ void Status::setUpHeader() {
     tab->setAnchorPoint({0, 0});
     tab->setPosition(COUNTDOWN_TAB.origin);
     tab->setVisible(false);
-    countdownTab_ = tab.get();
+    countdownTab_ = tab;
     addChild(tab, kCountdownTabZ);
 
     auto countdown = Utility::getCommonLbl(kCountdownSize);
@@ -187,7 +187,7 @@ void Status::setUpHeader() {
     countdown->setPosition(COUNTDOWN_TAB.origin);
     countdown->setString("距离回复 " + Utility::getTimeFormat(180));
     countdown->setVisible(false);
-    recoveryLabel = countdown.get();
+    recoveryLabel = countdown;
     addChild(countdown, kCountdownZ);
 }
 
@@ -245,17 +245,18 @@ void Status::saveStaminaIfChanged() {
 }
 
 void Status::setGaugeTimerLbl() {
-    if (!recoveryLabel) return;
+    auto label = recoveryLabel.lock();
+    if (!label) return;
     const PlayerData& pd = *PlayerData::getInstance();
     const bool waiting = pd.stamina < pd.staminaMax;
-    recoveryLabel->setVisible(waiting);
-    if (countdownTab_) countdownTab_->setVisible(waiting);
+    label->setVisible(waiting);
+    if (auto tab = countdownTab_.lock()) tab->setVisible(waiting);
     if (!waiting) return;
     const double elapsed = wholeSecondsNow() - pd.lastStaminaChangeTime;
     if (elapsed < 0) {
         // The clock is behind the period's start: the wait shown is never more than a period.
         const std::string shown = std::string(kCountdownPrefix) + Utility::getTimeFormat(RECOVERY_SECONDS);
-        if (recoveryLabel->getString() != shown) recoveryLabel->setString(shown);
+        if (label->getString() != shown) label->setString(shown);
         return;
     }
     double intoPeriod = std::isfinite(elapsed) ? std::fmod(elapsed, RECOVERY_SECONDS) : 0;
@@ -264,14 +265,15 @@ void Status::setGaugeTimerLbl() {
     std::array<char, 48> text{};
     const auto written = fmt::format_to_n(text.data(), text.size() - 1, kCountdownFormat, 4 - s / 60, 59 - s % 60);
     const std::string_view shown(text.data(), written.size < text.size() - 1 ? written.size : text.size() - 1);
-    if (recoveryLabel->getString() != shown) recoveryLabel->setString(std::string(shown));
+    if (label->getString() != shown) label->setString(std::string(shown));
 }
 
 void Status::setStaminaGage() {
     const int stamina = PlayerData::getInstance()->stamina;
     const int shown = std::min(stamina, static_cast<int>(staminaHearts.size()));
     for (int i = 0; i < shown; ++i) {
-        eng::Sprite* heart = staminaHearts[static_cast<std::size_t>(i)];
+        auto heart = staminaHearts[static_cast<std::size_t>(i)].lock();
+        if (!heart) continue;
         heart->setVisible(true);
         heart->setAnchorPoint({0.5f, 0.5f});
         if (i == shown - 1) {
@@ -286,20 +288,22 @@ void Status::setStaminaGage() {
 }
 
 void Status::showExtraStamina(int stamina) {
-    if (!extraStaminaLabel_) return;
+    auto label = extraStaminaLabel_.lock();
+    if (!label) return;
     const int extra = stamina - HEART_SLOTS;
-    extraStaminaLabel_->setVisible(extra > 0);
-    if (extra > 0) extraStaminaLabel_->setString(fmt::format("+{}", extra));
+    label->setVisible(extra > 0);
+    if (extra > 0) label->setString(fmt::format("+{}", extra));
 }
 
 void Status::setProgressBar() {
-    if (!expLabel) return;
+    auto label = expLabel.lock();
+    if (!label) return;
     const PlayerData& pd = *PlayerData::getInstance();
     if (pd.exp >= pd.needExp) expFull = true;
-    expLabel->runAction(eng::act::sequence(
-        {eng::act::spawn({eng::act::backOut(eng::act::rotateBy(kExpTurnSeconds, -360)),
-                          eng::act::call([this] { refreshExpBar(); })}),
-         eng::act::rotateTo(kExpTurnBackSeconds, 0)}));
+    label->runAction(
+        eng::act::sequence({eng::act::spawn({eng::act::backOut(eng::act::rotateBy(kExpTurnSeconds, -360)),
+                                             eng::act::call([this] { refreshExpBar(); })}),
+                            eng::act::rotateTo(kExpTurnBackSeconds, 0)}));
 }
 
 float Status::expFraction() {
@@ -310,14 +314,16 @@ float Status::expFraction() {
 
 void Status::refreshExpBar() {
     const PlayerData& pd = *PlayerData::getInstance();
+    auto bar = expBar.lock();
+    auto label = expLabel.lock();
     if (expFull) {
-        if (expBar) expBar->setPercent(100);
-        if (expLabel) expLabel->setString(fmt::format("{}/{}", needExpAtSetUp, needExpAtSetUp));
+        if (bar) bar->setPercent(100);
+        if (label) label->setString(fmt::format("{}/{}", needExpAtSetUp, needExpAtSetUp));
         return;
     }
     const float per = expFraction();
-    if (expBar) expBar->setPercent(per * 100);
-    if (expLabel) expLabel->setString(fmt::format("{}/{}", pd.exp, needExpAtSetUp));
+    if (bar) bar->setPercent(per * 100);
+    if (label) label->setString(fmt::format("{}/{}", pd.exp, needExpAtSetUp));
     eng::log::info("per:{:f} pd->exp:{} pd->needExp:{}", per, pd.exp, pd.needExp);
 }
 
@@ -344,16 +350,23 @@ void Status::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
 }
 
 int Status::heartsShown() const {
-    return static_cast<int>(std::count_if(staminaHearts.begin(), staminaHearts.end(),
-                                          [](const eng::Sprite* h) { return h->isVisible(); }));
+    return static_cast<int>(
+        std::count_if(staminaHearts.begin(), staminaHearts.end(), [](const eng::Weak<eng::Sprite>& h) {
+            auto heart = h.lock();
+            return heart && heart->isVisible();
+        }));
 }
 
 std::string Status::extraStaminaText() const {
-    return extraStaminaLabel_ && extraStaminaLabel_->isVisible() ? extraStaminaLabel_->getString() : std::string();
+    auto label = extraStaminaLabel_.lock();
+    return label && label->isVisible() ? label->getString() : std::string();
 }
 
 std::string Status::countdownText() const {
-    return recoveryLabel && recoveryLabel->isVisible() ? recoveryLabel->getString() : std::string();
+    auto label = recoveryLabel.lock();
+    return label && label->isVisible() ? label->getString() : std::string();
 }
 
-eng::ui::Button* Status::stageButton() const { return stageButton_; }
+eng::ui::Button* Status::stageButton() const {
+    return stageButton_.lock().get();
+}

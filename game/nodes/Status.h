@@ -87,11 +87,11 @@ public:
         return {HEART_SPACING * static_cast<float>(stamina) + 440, 1036};
     }
 
-    // --- fields (nodes are children of the bar) ---
-    std::vector<eng::Sprite*> staminaHearts;   // the five filled hearts, left to right (home)
-    eng::Label* expLabel = nullptr;            // "exp/need" (battle)
-    eng::Label* recoveryLabel = nullptr;       // the countdown (home)
-    eng::ui::LoadingBar* expBar = nullptr;        // 0 to 100 (battle)
+    // --- fields (nodes are children of the bar, held weakly) ---
+    std::vector<eng::Weak<eng::Sprite>> staminaHearts; // the five filled hearts, left to right (home)
+    eng::Weak<eng::Label> expLabel;                    // "exp/need" (battle)
+    eng::Weak<eng::Label> recoveryLabel;               // the countdown (home)
+    eng::Weak<eng::ui::LoadingBar> expBar;             // 0 to 100 (battle)
     int timerRefreshCount = 0;                 // frames until the countdown is refreshed
     eng::Size visibleSize;
     int sceneId = 0;
@@ -111,9 +111,9 @@ private:
 
     bool isEnabled_ = false;
     DummyPlayerData dummyPlayerData_;
-    eng::Label* extraStaminaLabel_ = nullptr;  // "+N" beside the hearts
-    eng::Sprite* countdownTab_ = nullptr;      // the countdown's tab, shown with it
-    eng::ui::Button* stageButton_ = nullptr;
+    eng::Weak<eng::Label> extraStaminaLabel_; // "+N" beside the hearts
+    eng::Weak<eng::Sprite> countdownTab_;     // the countdown's tab, shown with it
+    eng::Weak<eng::ui::Button> stageButton_;
     // What this bar saved last, so the per-frame save writes only changes.
     bool savedOnce_ = false;
     int savedStamina_ = 0;

@@ -122,7 +122,7 @@ void Help::addTopicMenu() {
             item->setEnabled(false);
             item->setColor(kDisabledGrey);
         }
-        topics_.push_back(item.get());
+        topics_.push_back(item);
         menu->addItem(item);
     }
     menu->alignItemsVerticallyWithPadding(kTopicPadding);
@@ -140,8 +140,8 @@ void Help::addSoundMenu() {
     // A switch that is off shows its selected picture.
     if (!isBgmOn) bgm->selected();
     if (!isSeOn) se->selected();
-    bgmItem_ = bgm.get();
-    seItem_ = se.get();
+    bgmItem_ = bgm;
+    seItem_ = se;
     auto menu = eng::Menu::create({bgm, se});
     menu->alignItemsHorizontallyWithPadding(kSoundPadding);
     menu->setPosition(visibleSize.width / 2, offersReview() ? 290 : 330);
@@ -188,13 +188,14 @@ void Help::menu5Callback(eng::Node* sender) {
 void Help::menu6Callback(eng::Node* /*sender*/) {
     eng::log::info("menu6Callback");
     PlayerData* player = PlayerData::getInstance();
+    auto item = bgmItem_.lock();
     if (isBgmOn) {
-        bgmItem_->selected();
+        if (item) item->selected();
         isBgmOn = false;
         player->soundBGM = 0;
         SoundManager::pauseBGM();
     } else {
-        bgmItem_->unselected();
+        if (item) item->unselected();
         isBgmOn = true;
         player->soundBGM = 1;
         SoundManager::playBGM(assets::Sound::HomeMusic);
@@ -206,12 +207,13 @@ void Help::menu6Callback(eng::Node* /*sender*/) {
 void Help::menu7Callback(eng::Node* /*sender*/) {
     eng::log::info("menu7Callback");
     PlayerData* player = PlayerData::getInstance();
+    auto item = seItem_.lock();
     if (isSeOn) {
-        seItem_->selected();
+        if (item) item->selected();
         isSeOn = false;
         player->soundSE = 0;
     } else {
-        seItem_->unselected();
+        if (item) item->unselected();
         isSeOn = true;
         player->soundSE = 1;
     }
@@ -235,7 +237,9 @@ void Help::dumpScreen(nlohmann::json& out) const {
     out["isBgmOn"] = isBgmOn;
     out["isSeOn"] = isSeOn;
     nlohmann::json topics = nlohmann::json::array();
-    for (const eng::MenuItemImage* item : topics_) {
+    for (const auto& topic : topics_) {
+        auto item = topic.lock();
+        if (!item) continue;
         const eng::Label* caption = captionOf(*item);
         topics.push_back({{"caption", caption ? caption->getString() : ""}, {"enabled", item->isEnabled()}});
     }

@@ -46,9 +46,9 @@ private:
     void openTutorial(eng::Node* sender, int tutorialId, int pageCount);
     void addTopicMenu();
     void addSoundMenu();
-    // Topic items top to bottom (four, or five on Android).
-    std::vector<eng::MenuItemImage*> topics_;
-    eng::MenuItemImage* bgmItem_ = nullptr;
-    eng::MenuItemImage* seItem_ = nullptr;
+    // Topic items top to bottom (four, or five on Android), and the switches; held weakly.
+    std::vector<eng::Weak<eng::MenuItemImage>> topics_;
+    eng::Weak<eng::MenuItemImage> bgmItem_;
+    eng::Weak<eng::MenuItemImage> seItem_;
     eng::Ptr<eng::TouchListener> touchListener_;
 };

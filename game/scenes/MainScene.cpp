@@ -91,11 +91,11 @@ bool MainScene::init() {
         auto figure = Human::create();
         figure->owner = this;
         figure->setPosition(visibleSize.width / 2, kHumanY);
-        human = figure.get();
-        charaLayer->addChild(figure, kHumanZ, HUMAN_TAG);
-        human->changeHChara();
+        human = figure;
+        if (auto layer = charaLayer.lock()) layer->addChild(figure, kHumanZ, HUMAN_TAG);
+        figure->changeHChara();
         Utility::showBg(this, kBackgroundZ);
-        human->scheduleUpdate();
+        figure->scheduleUpdate();
     } else {
         checkCharaId(false);
     }
@@ -139,7 +139,7 @@ void MainScene::setUpUI() {
     layer->setIgnoreAnchorPointForPosition(false);
     layer->setAnchorPoint({0.5f, 0});
     layer->setPosition(w / 2, 0);
-    charaLayer = layer.get();
+    charaLayer = layer;
     addChild(layer, kCharaLayerZ, CHARA_LAYER_TAG);
 
     auto helpItem = eng::MenuItemImage::create(assets::path(assets::Picture::HelpButton),
@@ -161,7 +161,7 @@ void MainScene::setUpUI() {
 
     auto status = Status::createStatusWithScene(SceneManager::SCENE_MAIN);
     status->owner = this;
-    statusBar = status.get();
+    statusBar = status;
     addChild(status, kStatusZ, STATUS_TAG);
 
     // The alpaca leads to the page of recommended apps: without its address it is not there.
@@ -178,14 +178,14 @@ void MainScene::setUpUI() {
     panel->owner = this;
     panel->setAnchorPoint({0.5f, 0.5f});
     panel->setPosition(w / 2, h / 2);
-    stageSelect = panel.get();
+    stageSelect = panel;
     addChild(panel, STAGE_SELECT_Z);
 
     auto gauge = eng::Layer::create();
     gauge->setCascadeOpacityEnabled(true);
     gauge->setOpacity(0);
     gauge->setPosition(70, 930);
-    touchGaugeLayer = gauge.get();
+    touchGaugeLayer = gauge;
     addChild(gauge, kGaugeLayerZ);
 
     auto gaugeTitle = eng::Sprite::create(assets::path(assets::Picture::TouchGaugeTitle));
@@ -199,21 +199,21 @@ void MainScene::setUpUI() {
     bar->setRotation(-90);
     bar->setPosition(0, -90);
     bar->setPercent(0);
-    touchGage = bar.get();
+    touchGage = bar;
     gauge->addChild(bar, kGaugeBarZ);
     auto marker = eng::Sprite::create(assets::path(assets::Picture::TouchGaugeHeart));
     marker->setPosition(0, GAUGE_HEART_Y);
-    touchGaugeHeart = marker.get();
+    touchGaugeHeart = marker;
     gauge->addChild(marker, kGaugeHeartZ);
 
     auto navi1 = Utility::createTutorialNavi({240, 210}, 0, true);
     auto navi2 = Utility::createTutorialNavi({240, 600}, 0, true);
     if (!pd.gameClear && pd.storyId == 0 && !AppData::isTutorialFinished(1)) {
-        tutorialNavi1 = navi1.get();
+        tutorialNavi1 = navi1;
         addChild(navi1, kNaviZ);
     }
     if (!pd.gameClear && pd.storyId == kHeartsFromStory && !AppData::isTutorialFinished(kTouchTutorial)) {
-        tutorialNavi2 = navi2.get();
+        tutorialNavi2 = navi2;
         addChild(navi2, kNaviZ);
     }
 }
@@ -234,47 +234,68 @@ void MainScene::setMenuVisible() {
 void MainScene::checkCharaId(bool /*unused*/) {
     const PlayerData& pd = *PlayerData::getInstance();
     eng::log::info("pd->storyId:{}", pd.storyId);
-    if (charaLayer->getChildByTag(HUMAN_TAG)) return;
+    auto layer = charaLayer.lock();
+    if (!layer || layer->getChildByTag(HUMAN_TAG)) return;
     auto figure = Human::create();
     figure->setPosition(visibleSize.width / 2, pd.charaId == kFirstCharaId ? visibleSize.height / 2 : kHumanY);
-    human = figure.get();
-    charaLayer->addChild(figure, kHumanZ, HUMAN_TAG);
-    human->owner = this;
-    human->setHumanId(pd.charaId);
-    if (pd.charaId >= 2) human->scheduleUpdate();
+    human = figure;
+    layer->addChild(figure, kHumanZ, HUMAN_TAG);
+    figure->owner = this;
+    figure->setHumanId(pd.charaId);
+    if (pd.charaId >= 2) figure->scheduleUpdate();
 }
 
 void MainScene::update(float /*dt*/) {
-    statusBar->updateStatus();
+    if (auto bar = statusBar.lock()) bar->updateStatus();
     if (frameCount > STATUS_OPENS_AFTER_FRAMES && !isStatusEnabled) isStatusEnabled = true;
     if (isTouchEnabled) {
-        const float gauge = touchGage->getPercent();
+        auto gaugeBar = touchGage.lock();
+        const float gauge = gaugeBar ? gaugeBar->getPercent() : 0;
         if (gauge > 0 && gauge < 100) {
-            touchGage->setPercent(gauge - GAUGE_DRAIN_PER_FRAME);
-            touchGaugeHeart->setPositionY(touchGaugeHeart->getPositionY() - GAUGE_DRAIN_PER_FRAME * GAUGE_HEART_PER_POINT);
+            gaugeBar->setPercent(gauge - GAUGE_DRAIN_PER_FRAME);
+            moveGaugeHeart(-GAUGE_DRAIN_PER_FRAME);
         }
         // While the gauge fades in, the fade sets its opacity (it starts from 0, which would hide it).
-        if (!touchGaugeLayer->getActionByTag(kGaugeShowTag)) {
-            const uint8_t opacity = touchGaugeLayer->getOpacity();
-            if (opacity > 2) touchGaugeLayer->setOpacity(static_cast<uint8_t>(opacity - 2));
-            else touchGaugeLayer->setVisible(false);
+        if (auto layer = touchGaugeLayer.lock(); layer && !layer->getActionByTag(kGaugeShowTag)) {
+            const uint8_t opacity = layer->getOpacity();
+            if (opacity > 2)
+                layer->setOpacity(static_cast<uint8_t>(opacity - 2));
+            else
+                layer->setVisible(false);
         }
     }
     ++frameCount;
 }
 
-float MainScene::gaugeValue() const { return touchGage->getPercent(); }
+float MainScene::gaugeValue() const {
+    auto bar = touchGage.lock();
+    return bar ? bar->getPercent() : 0;
+}
 
-bool MainScene::isStagePanelShowing() const { return stageSelect && stageSelect->isShowing(); }
+void MainScene::setGauge(float percent) {
+    if (auto bar = touchGage.lock()) bar->setPercent(percent);
+}
+
+void MainScene::moveGaugeHeart(float points) {
+    if (auto marker = touchGaugeHeart.lock())
+        marker->setPositionY(marker->getPositionY() + points * GAUGE_HEART_PER_POINT);
+}
+
+bool MainScene::isStagePanelShowing() const {
+    auto panel = stageSelect.lock();
+    return panel && panel->isShowing();
+}
 
 bool MainScene::touchBegan(const eng::Touch& touch) {
-    if (!charaLayer->getChildByTag(HUMAN_TAG)) return true;
+    auto layer = charaLayer.lock();
+    auto figure = human.lock();
+    if (!layer || !layer->getChildByTag(HUMAN_TAG) || !figure) return true;
     const eng::Vec2 at = touch.getLocation();
     if (!isTapOnCharacter(at)) return true;
     const PlayerData& pd = *PlayerData::getInstance();
     const bool touchTutorialPending =
         !pd.gameClear && pd.storyId == kHeartsFromStory && !AppData::isTutorialFinished(kTouchTutorial);
-    if (touchTutorialPending && tutorialNavi2) tutorialNavi2->setVisible(false);
+    if (auto navi = tutorialNavi2.lock(); touchTutorialPending && navi) navi->setVisible(false);
     if (!isTouchEnabled || isStagePanelShowing()) return false;
 
     if (pd.storyId < kHeartsFromStory) {
@@ -295,20 +316,23 @@ bool MainScene::touchBegan(const eng::Touch& touch) {
                                events::TUTORIAL_CLOSED);
     }
 
-    touchGaugeLayer->setVisible(true);
-    if (touchGaugeLayer->getOpacity() == 0)
-        touchGaugeLayer->runAction(eng::act::tagged(eng::act::fadeTo(kGaugeShowSeconds, 255), kGaugeShowTag));
-    else touchGaugeLayer->setOpacity(255);
+    if (auto gauge = touchGaugeLayer.lock()) {
+        gauge->setVisible(true);
+        if (gauge->getOpacity() == 0)
+            gauge->runAction(eng::act::tagged(eng::act::fadeTo(kGaugeShowSeconds, 255), kGaugeShowTag));
+        else
+            gauge->setOpacity(255);
+    }
 
-    human->touchChara();
+    figure->touchChara();
     SoundManager::playSE(assets::Sound::CharacterTouched);
-    eng::log::debug("touchGage->getPercent():{:f}", touchGage->getPercent());
+    eng::log::debug("touchGage->getPercent():{:f}", gaugeValue());
 
-    if (touchGage->getPercent() > 99 && isTouchEnabled) {
+    if (gaugeValue() > 99 && isTouchEnabled) {
         heartBurst();
     } else if (isTouchEnabled) {
-        touchGaugeHeart->setPositionY(touchGaugeHeart->getPositionY() + GAUGE_PER_TAP * GAUGE_HEART_PER_POINT);
-        touchGage->setPercent(touchGage->getPercent() + GAUGE_PER_TAP);
+        moveGaugeHeart(GAUGE_PER_TAP);
+        setGauge(gaugeValue() + GAUGE_PER_TAP);
     }
     return true;
 }
@@ -318,9 +342,9 @@ void MainScene::heartBurst() {
     PlayerData::setOwed(PlayerData::Owed::Heart, true);
     isTouchEnabled = false;
     SoundManager::playSE(assets::Sound::HeartBurst);
-    touchGage->setPercent(100);
+    setGauge(100);
     if (isSerif) hideSerif(false);
-    human->setFace(assets::kHeartFace);
+    if (auto figure = human.lock()) figure->setFace(assets::kHeartFace);
 
     auto bigHeart = eng::Sprite::create(assets::path(assets::Picture::BigHeart));
     bigHeart->setPosition(visibleSize.width / 2, visibleSize.height / 2);
@@ -330,9 +354,10 @@ void MainScene::heartBurst() {
         {eng::act::spawn({eng::act::scaleTo(kBigHeartSeconds, kBigHeartScale), eng::act::fadeTo(kBigHeartSeconds, 0)}),
          eng::act::call([this, heart] { burstEnd(heart); })}));
 
-    touchGaugeLayer->runAction(eng::act::sequence({eng::act::delay(kGaugeHoldSeconds),
-                                                   eng::act::fadeTo(kGaugeFadeSeconds, 0),
-                                                   eng::act::call([this] { resetGauge(); })}));
+    if (auto gauge = touchGaugeLayer.lock())
+        gauge->runAction(
+            eng::act::sequence({eng::act::delay(kGaugeHoldSeconds), eng::act::fadeTo(kGaugeFadeSeconds, 0),
+                                eng::act::call([this] { resetGauge(); })}));
 }
 
 void MainScene::burstEnd(eng::Node* bigHeart) {
@@ -362,15 +387,15 @@ void MainScene::heartArrived(eng::Node* flyingHeart) {
         pd.stamina += 1;
         PlayerData::save({{PlayerData::Owed::Heart, false}});
     }
-    statusBar->setStaminaGage();
+    if (auto bar = statusBar.lock()) bar->setStaminaGage();
     SoundManager::playSE(assets::Sound::ButtonNegative);
     SceneManager::showFullBanner();
     eng::log::info("pd->stamina:{}", pd.stamina);
 }
 
 void MainScene::resetGauge() {
-    touchGage->setPercent(0);
-    touchGaugeHeart->setPosition(0, GAUGE_HEART_Y);
+    setGauge(0);
+    if (auto marker = touchGaugeHeart.lock()) marker->setPosition(0, GAUGE_HEART_Y);
     isTouchEnabled = true;
 }
 
@@ -463,7 +488,7 @@ void MainScene::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
 }
 
 void MainScene::closeByKey() {
-    if (stageSelect && stageSelect->isShowing()) stageSelect->cancel();
+    if (auto panel = stageSelect.lock(); panel && panel->isShowing()) panel->cancel();
 }
 
 void MainScene::eventFromView(const std::string& name, eng::Node* /*object*/) {
@@ -472,9 +497,14 @@ void MainScene::eventFromView(const std::string& name, eng::Node* /*object*/) {
         if (isPopup || isSerif) return;
         speak(SITUATION_BY_TIME_ZONE[Utility::getTimeZone()], true);
     } else if (name == events::SELECT_STAGE) {
-        if (!pd.gameClear && pd.storyId == 0 && tutorialNavi1) tutorialNavi1->setVisible(false);
-        if (isStagePanelShowing()) stageSelect->hideStageSelectView();
-        else stageSelect->showStageSelectView();
+        if (auto navi = tutorialNavi1.lock(); !pd.gameClear && pd.storyId == 0 && navi)
+            navi->setVisible(false);
+        if (auto panel = stageSelect.lock()) {
+            if (panel->isShowing())
+                panel->hideStageSelectView();
+            else
+                panel->showStageSelectView();
+        }
     } else if (name == events::SELECT_STAGE_GAME) {
         eng::log::info("SELECTOR_ON_SELECT_STAGE_GAME");
         pd.stamina -= 1;
@@ -496,7 +526,8 @@ void MainScene::eventFromView(const std::string& name, eng::Node* /*object*/) {
 }
 
 int MainScene::speakingId() const {
-    return isHeaven && human ? human->getHeavenCharaId() : PlayerData::getInstance()->charaId;
+    auto figure = human.lock();
+    return isHeaven && figure ? figure->getHeavenCharaId() : PlayerData::getInstance()->charaId;
 }
 
 void MainScene::speak(int situation, bool withFace) {
@@ -506,21 +537,24 @@ void MainScene::speak(int situation, bool withFace) {
     // A line needs its text (column 4) and its face (column 5).
     if (row.size() < 6) return;
     showSerif({row[4]});
-    if (withFace && human) human->setFace(CSVLoader::cellInt(row, 5));
+    if (auto figure = human.lock(); withFace && figure) figure->setFace(CSVLoader::cellInt(row, 5));
 }
 
 void MainScene::speakOnTouch() { speak(isHeaven ? AppData::ANY_SITUATION : SITUATION_TOUCH, false); }
 
 void MainScene::dumpScreen(nlohmann::json& out) const {
     Base::dumpScreen(out);
-    out["gauge"] = touchGage ? touchGage->getPercent() : 0.0f;
-    out["hearts"] = statusBar ? statusBar->heartsShown() : 0;
-    const std::string extra = statusBar ? statusBar->extraStaminaText() : std::string();
+    out["gauge"] = gaugeValue();
+    auto bar = statusBar.lock();
+    out["hearts"] = bar ? bar->heartsShown() : 0;
+    const std::string extra = bar ? bar->extraStaminaText() : std::string();
     out["extraStamina"] = extra.empty() ? nlohmann::json(nullptr) : nlohmann::json(extra);
-    const std::string countdown = statusBar ? statusBar->countdownText() : std::string();
+    const std::string countdown = bar ? bar->countdownText() : std::string();
     out["countdown"] = countdown.empty() ? nlohmann::json(nullptr) : nlohmann::json(countdown);
     out["stagePanel"] = isStagePanelShowing();
     out["heaven"] = isHeaven;
-    out["visitor"] = isHeaven && human ? nlohmann::json(human->getHeavenCharaId()) : nlohmann::json(nullptr);
+    auto figure = human.lock();
+    out["visitor"] =
+        isHeaven && figure ? nlohmann::json(figure->getHeavenCharaId()) : nlohmann::json(nullptr);
     out["frameCount"] = frameCount;
 }

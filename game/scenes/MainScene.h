@@ -78,17 +78,18 @@ public:
     static constexpr float GAUGE_HEART_Y = -154;
     static constexpr int STATUS_OPENS_AFTER_FRAMES = 20;
 
-    Status* statusBar = nullptr;
-    eng::LayerColor* charaLayer = nullptr;
+    // The screen's children, held weakly: each use checks that the child is still there.
+    eng::Weak<Status> statusBar;
+    eng::Weak<eng::LayerColor> charaLayer;
     int frameCount = 0;
-    eng::Sprite* tutorialNavi1 = nullptr;   // next to the stage button (first stage)
-    eng::Sprite* tutorialNavi2 = nullptr;   // over the character (story 3, before the first heart)
-    StageSelectNode* stageSelect = nullptr;
+    eng::Weak<eng::Sprite> tutorialNavi1; // next to the stage button (first stage)
+    eng::Weak<eng::Sprite> tutorialNavi2; // over the character (story 3, before the first heart)
+    eng::Weak<StageSelectNode> stageSelect;
     bool isHeaven = false;
-    Human* human = nullptr;
-    eng::Layer* touchGaugeLayer = nullptr;
-    eng::ui::LoadingBar* touchGage = nullptr;
-    eng::Sprite* touchGaugeHeart = nullptr;
+    eng::Weak<Human> human;
+    eng::Weak<eng::Layer> touchGaugeLayer;
+    eng::Weak<eng::ui::LoadingBar> touchGage;
+    eng::Weak<eng::Sprite> touchGaugeHeart;
 
 private:
     bool touchBegan(const eng::Touch& touch);
@@ -97,6 +98,9 @@ private:
     void burstEnd(eng::Node* bigHeart);
     void heartArrived(eng::Node* flyingHeart);
     void resetGauge();
+    void setGauge(float percent);
+    // Moves the gauge's heart marker along with the gauge by `points` percent.
+    void moveGaugeHeart(float points);
     void endUnmeiTitle(eng::Node* blackLayer);
     // Opens the story's tutorial (2) at chapter 2 until it has been read to its close.
     void showStoryTutorial();

@@ -130,28 +130,28 @@ void StoryScene::setUpUi() {
     auto figure = Human::create();
     figure->setPosition(w / 2, kHumanY);
     figure->owner = this;
-    human = figure.get();
+    human = figure;
     addChild(figure, HUMAN_Z, HUMAN_TAG);
-    human->setFace(0);
+    figure->setFace(0);
 
     auto black = eng::LayerColor::create({0, 0, 0, 255}, w, h);
     black->setCascadeOpacityEnabled(true);
     black->setOpacity(0);
-    fadeLayer = black.get();
+    fadeLayer = black;
     addChild(black, FADE_Z);
 
     auto narration = eng::Label::createWithTTF("", kNarrationFont, 50, {}, eng::HAlign::Center, eng::VAlign::Top);
     narration->setTextColor({255, 255, 255, 255});
     narration->setPosition(w / 2, h / 2 + 50);
-    narrationLabel = narration.get();
-    fadeLayer->addChild(narration, NARRATION_Z);
+    narrationLabel = narration;
+    black->addChild(narration, NARRATION_Z);
 
     auto narrator = speechBox(kNarratorBox, w / 2);
     auto hero = speechBox(kHeroBox, w / 2);
     auto heroine = speechBox(kHeroineBox, w / 2);
-    narratorBox = narrator.get();
-    heroBox = hero.get();
-    heroineBox = heroine.get();
+    narratorBox = narrator;
+    heroBox = hero;
+    heroineBox = heroine;
     addChild(narrator, BOX_Z);
     addChild(hero, BOX_Z);
     addChild(heroine, BOX_Z);
@@ -164,7 +164,7 @@ void StoryScene::setUpUi() {
     mark->setPosition(kNextMarkPosition);
     mark->setOpacity(0);
     mark->runAction(eng::act::repeatForever(eng::act::blink(kBlinkSeconds, 1)));
-    nextMark = mark.get();
+    nextMark = mark;
     addChild(mark, NEXT_MARK_Z);
 
     auto hint = Utility::getSystemLbl(24);
@@ -174,7 +174,7 @@ void StoryScene::setUpUi() {
     hint->setAnchorPoint({0.5f, 0});
     hint->setPosition(kContinueHintPosition);
     hint->setOpacity(0);
-    continueHint = hint.get();
+    continueHint = hint;
     addChild(hint, NEXT_MARK_Z);
 
     auto plate = eng::Label::createWithTTF("", kNameFont, 24, {kNameWidth, 0}, eng::HAlign::Center, eng::VAlign::Top);
@@ -183,7 +183,7 @@ void StoryScene::setUpUi() {
     plate->setAnchorPoint({0, 0});
     plate->setPosition(kNamePosition);
     plate->setOpacity(0);
-    nameLabel = plate.get();
+    nameLabel = plate;
     addChild(plate, NAME_Z);
 
     const int charaId = PlayerData::getInstance()->charaId;
@@ -192,7 +192,7 @@ void StoryScene::setUpUi() {
         skip->setAnchorPoint({0, 1});
         skip->setPosition(kSkipPosition);
         skip->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase phase) { touchEvent(sender, phase); });
-        skipButton_ = skip.get();
+        skipButton_ = skip;
         addChild(skip, SKIP_Z);
     }
 }
@@ -203,13 +203,29 @@ std::string StoryScene::displayText(const std::string& text) const {
 
 eng::Label* StoryScene::lineLabel() const { return lineLabel_.lock().get(); }
 
-void StoryScene::showBox(eng::Sprite* box) {
-    for (eng::Sprite* b : {narratorBox, heroBox, heroineBox}) b->setOpacity(b == box ? BOX_OPACITY : 0);
+void StoryScene::showBox(const eng::Weak<eng::Sprite>& box) {
+    const auto shown = box.lock();
+    for (const auto* each : {&narratorBox, &heroBox, &heroineBox})
+        if (auto b = each->lock()) b->setOpacity(b == shown ? BOX_OPACITY : 0);
+}
+
+void StoryScene::showName(const std::string* name, uint8_t opacity) {
+    auto plate = nameLabel.lock();
+    if (!plate) return;
+    if (name) plate->setString(*name);
+    plate->setOpacity(opacity);
+}
+
+void StoryScene::fadeBlackLayer(eng::Ptr<eng::Action> fade) {
+    auto black = fadeLayer.lock();
+    if (!black) return;
+    black->stopActionsByTag(kFadeLayerActionTag);
+    black->runAction(eng::act::tagged(std::move(fade), kFadeLayerActionTag));
 }
 
 void StoryScene::hideBoxesAndMark() {
-    showBox(nullptr);
-    nextMark->setOpacity(0);
+    showBox({});
+    if (auto mark = nextMark.lock()) mark->setOpacity(0);
 }
 
 void StoryScene::setUpComment() {
@@ -234,20 +250,24 @@ void StoryScene::setUpComment() {
 
     if (bg != currentBg || bg == BG_NARRATION) {
         if (bg == BG_NARRATION) {
-            narrationLabel->setString(displayText(text));
-            narrationLabel->setVisible(true);
+            if (auto narration = narrationLabel.lock()) {
+                narration->setString(displayText(text));
+                narration->setVisible(true);
+            }
             hideBoxesAndMark();
             // The plate of the last speaker would float on its own once the black layer is gone.
-            nameLabel->setOpacity(0);
+            showName(nullptr, 0);
             isNarrating = true;
             narrationFrames = 1;
-        } else if (narratorBox->getOpacity() == 0) {
-            narratorBox->setOpacity(BOX_OPACITY);
+        } else if (auto box = narratorBox.lock(); box && box->getOpacity() == 0) {
+            box->setOpacity(BOX_OPACITY);
         }
         changeBg(bg);
     }
-    human->setFace(face);
-    human->setHumanId(humanId);
+    if (auto figure = human.lock()) {
+        figure->setFace(face);
+        figure->setHumanId(humanId);
+    }
 
     if (bg == BG_NARRATION) {
         storyState = STATE_READING; // narration types nothing: its text is on the black layer at once
@@ -266,26 +286,26 @@ void StoryScene::setUpComment() {
 }
 
 void StoryScene::setUpLine(int speaker, const std::string& text) {
+    const std::string* name = nullptr;
     switch (speaker) {
     case SPEAKER_HERO:
-        nameLabel->setString(userName);
+        name = &userName;
         showBox(heroBox);
         break;
     case SPEAKER_CHARA_B:
-        nameLabel->setString(charaBName);
+        name = &charaBName;
         showBox(heroineBox);
         break;
     case SPEAKER_CHARA_A:
-        nameLabel->setString(charaAName);
+        name = &charaAName;
         showBox(heroineBox);
         break;
     default:
         showBox(narratorBox);
         break;
     }
-    const bool named = speaker == SPEAKER_HERO || speaker == SPEAKER_CHARA_B || speaker == SPEAKER_CHARA_A;
-    nameLabel->setOpacity(named ? 255 : 0);
-    nextMark->setOpacity(255);
+    showName(name, name ? 255 : 0);
+    if (auto mark = nextMark.lock()) mark->setOpacity(255);
 
     auto line = Utility::getLargeTitleLbl();
     line->setString(displayText(text));
@@ -313,13 +333,10 @@ void StoryScene::changeBg(int bg) {
         old->runAction(eng::act::sequence({eng::act::fadeOut(kPictureFadeOutSeconds), eng::act::removeSelf()}));
     }
     if (bg == BG_NARRATION) {
-        if (fadeLayer->getOpacity() == 0) {
-            fadeLayer->stopActionsByTag(kFadeLayerActionTag);
-            fadeLayer->runAction(eng::act::tagged(eng::act::fadeIn(kBlackInSeconds), kFadeLayerActionTag));
-        }
+        if (auto black = fadeLayer.lock(); black && black->getOpacity() == 0)
+            fadeBlackLayer(eng::act::fadeIn(kBlackInSeconds));
     } else if (bg == BG_NONE) {
-        fadeLayer->stopActionsByTag(kFadeLayerActionTag);
-        fadeLayer->runAction(eng::act::tagged(eng::act::fadeOut(kBlackAwaySeconds), kFadeLayerActionTag));
+        fadeBlackLayer(eng::act::fadeOut(kBlackAwaySeconds));
     } else if (bg > 0) {
         auto picture = eng::Sprite::create(assets::storyBackground(bg));
         picture->setPosition(visibleSize.width / 2, visibleSize.height / 2);
@@ -332,7 +349,7 @@ void StoryScene::changeBg(int bg) {
 
 void StoryScene::showChange() {
     const float w = visibleSize.width, h = visibleSize.height;
-    nameLabel->setOpacity(0);
+    showName(nullptr, 0);
 
     auto flash = eng::LayerColor::create({255, 255, 255, 255}, w, h);
     flash->setPosition(0, 0);
@@ -388,15 +405,14 @@ void StoryScene::update(float /*dt*/) {
 
 void StoryScene::updateReading() {
     if (narrationFrames > 0 && ++narrationFrames > HOLD_FRAMES) {
-        fadeLayer->stopActionsByTag(kFadeLayerActionTag);
-        fadeLayer->runAction(eng::act::tagged(eng::act::fadeOut(kNarrationAwaySeconds), kFadeLayerActionTag));
+        fadeBlackLayer(eng::act::fadeOut(kNarrationAwaySeconds));
         narrationFrames = 0;
         isNarrating = false;
     }
     if (changeFrames > 0 && ++changeFrames > HOLD_FRAMES) {
         changeFrames = 0;
         isChanging = false;
-        if (narratorBox->getOpacity() == 0) narratorBox->setOpacity(255);
+        if (auto box = narratorBox.lock(); box && box->getOpacity() == 0) box->setOpacity(255);
     }
     if (isContinuing) {
         eng::log::debug("3");
@@ -415,7 +431,7 @@ void StoryScene::continueChapter() {
 }
 
 bool StoryScene::takesTaps() const {
-    if (fadeLayer->getOpacity() != 0 || isContinuing) return false;
+    if (auto black = fadeLayer.lock(); (black && black->getOpacity() != 0) || isContinuing) return false;
     if (storyState == STATE_NAMING || isNarrating || isChanging) return false;
     return storyState == STATE_TYPING || storyState == STATE_READING;
 }
@@ -424,11 +440,12 @@ void StoryScene::refreshNextMark() {
     // The ▼ shows whenever a tap moves the story on (after a narration row or a change effect
     // too, where nothing else is on the screen), and never while taps are ignored.
     const bool cue = takesTaps() && !isPopup && !SceneManager::isChangePending();
-    nextMark->setOpacity(cue ? 255 : 0);
+    if (auto mark = nextMark.lock()) mark->setOpacity(cue ? 255 : 0);
     // With no speech box up (a narration row or a change effect before), a line says it too.
     bool boxShown = false;
-    for (const eng::Sprite* b : {narratorBox, heroBox, heroineBox}) boxShown |= b->getOpacity() != 0;
-    continueHint->setOpacity(cue && !boxShown ? 255 : 0);
+    for (const auto* each : {&narratorBox, &heroBox, &heroineBox})
+        if (auto b = each->lock()) boxShown |= b->getOpacity() != 0;
+    if (auto hint = continueHint.lock()) hint->setOpacity(cue && !boxShown ? 255 : 0);
 }
 
 bool StoryScene::touchBegan(const eng::Touch& /*touch*/) {
@@ -502,12 +519,18 @@ void StoryScene::dumpScreen(nlohmann::json& out) const {
     out["rows"] = rows.size();
     out["line"] = nullptr;
     if (eng::Label* line = lineLabel()) out["line"] = {{"text", line->getString()}, {"shown", shownLetters(*line)}};
-    out["speaker"] = nameLabel->getOpacity() > 0 ? nlohmann::json(nameLabel->getString()) : nlohmann::json(nullptr);
-    out["narration"] = fadeLayer->getOpacity() > 0 ? nlohmann::json(narrationLabel->getString()) : nlohmann::json(nullptr);
+    auto plate = nameLabel.lock();
+    out["speaker"] =
+        plate && plate->getOpacity() > 0 ? nlohmann::json(plate->getString()) : nlohmann::json(nullptr);
+    auto black = fadeLayer.lock();
+    auto narration = narrationLabel.lock();
+    out["narration"] = black && narration && black->getOpacity() > 0 ? nlohmann::json(narration->getString())
+                                                                     : nlohmann::json(nullptr);
     out["isNarrating"] = isNarrating;
     out["isChanging"] = isChanging;
     out["isContinuing"] = isContinuing;
     out["isEnding"] = isEnding;
     out["isNameEntry"] = storyState == STATE_NAMING;
-    out["skip"] = skipButton_ != nullptr && skipButton_->isVisible();
+    auto skip = skipButton_.lock();
+    out["skip"] = skip && skip->isVisible();
 }

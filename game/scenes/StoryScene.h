@@ -112,15 +112,16 @@ public:
     int typeIndex = 0;          // next letter of the line to reveal
     int typeInterval = TYPE_INTERVAL_FRAMES;
     bool typeSoundToggle = true;   // the talking sound plays on every other letter
-    eng::Label* narrationLabel = nullptr;
-    eng::LayerColor* fadeLayer = nullptr;
-    Human* human = nullptr;
-    eng::Sprite* narratorBox = nullptr;
-    eng::Sprite* heroBox = nullptr;
-    eng::Sprite* heroineBox = nullptr;
-    eng::Label* nameLabel = nullptr;
-    eng::Label* nextMark = nullptr;
-    eng::Label* continueHint = nullptr; // "点击继续", where no speech box frames the ▼
+    // The screen's children, held weakly: each use checks that the child is still there.
+    eng::Weak<eng::Label> narrationLabel;
+    eng::Weak<eng::LayerColor> fadeLayer;
+    eng::Weak<Human> human;
+    eng::Weak<eng::Sprite> narratorBox;
+    eng::Weak<eng::Sprite> heroBox;
+    eng::Weak<eng::Sprite> heroineBox;
+    eng::Weak<eng::Label> nameLabel;
+    eng::Weak<eng::Label> nextMark;
+    eng::Weak<eng::Label> continueHint; // "点击继续", where no speech box frames the ▼
     static constexpr const char* CONTINUE_HINT = "点击继续";
     bool isNarrating = false;
     int narrationFrames = 0;    // frames since the narration row began (0: not counting)
@@ -140,7 +141,11 @@ private:
     // The display text of a row: "$" a line break, the name markers replaced by the names.
     std::string displayText(const std::string& text) const;
     // Shows exactly one speech box at BOX_OPACITY (or none).
-    void showBox(eng::Sprite* box);
+    void showBox(const eng::Weak<eng::Sprite>& box);
+    // The speaker's name plate: its text (unless null) and opacity.
+    void showName(const std::string* name, uint8_t opacity);
+    // Fades the black layer with `fade` (tagged, replacing the fade before).
+    void fadeBlackLayer(eng::Ptr<eng::Action> fade);
     void hideBoxesAndMark();
     void setUpLine(int speaker, const std::string& text);
     void showChange();
@@ -172,6 +177,6 @@ private:
     void grantClearBonus();
 
     eng::Ptr<eng::TouchListener> tapListener_;
-    eng::ui::Button* skipButton_ = nullptr;
+    eng::Weak<eng::ui::Button> skipButton_;
     eng::Weak<eng::Label> lineLabel_;   // the line of the current row (tag LINE_TAG)
 };

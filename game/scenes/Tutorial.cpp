@@ -26,7 +26,8 @@ constexpr float kOtherDotScale = 0.75f;
 constexpr int kRewardTutorial = 5;
 constexpr int kRewardItems = 10;
 
-void setArrowVisible(eng::ui::Button* arrow, bool visible) {
+void setArrowVisible(const eng::Weak<eng::ui::Button>& weakArrow, bool visible) {
+    auto arrow = weakArrow.lock();
     if (!arrow) return;
     arrow->setVisible(visible);
     if (!visible) arrow->setColor(eng::Color3B::white()); // never comes back tinted
@@ -74,12 +75,13 @@ void Tutorial::setUpTutorial(int id) {
     view->setContentSize({w, h});
     view->setCustomScrollThreshold(SCROLL_THRESHOLD);
     addChild(view);
-    pageView = view.get();
+    pageView = view;
 
-    closeButton = Utility::createCloseButton(
+    eng::Menu* close = Utility::createCloseButton(
         this, assets::path(assets::Picture::CloseButton), assets::path(assets::Picture::CloseButton),
         [this](eng::Node* sender) { menu1Callback(sender); }, kCloseZ, CLOSE_ITEM_TAG);
-    closeButton->setPosition(w / 2, 135);
+    close->setPosition(w / 2, 135);
+    closeButton = std::static_pointer_cast<eng::Menu>(close->self());
     // Outside the help screen a book of several pages must be read to its end.
     if (pageCount != 1 && AppData::getInt(SAVED_KEY_NOW_SCENE) != SceneManager::SCENE_HELP) setCloseEnabled(false);
 
@@ -94,7 +96,7 @@ void Tutorial::setUpTutorial(int id) {
         auto picture = eng::ui::ImageView::create(pagePicture(tutorialId, i + 1));
         picture->setPosition(w / 2, h / 2);
         page->addChild(picture);
-        pageView->insertPage(page, i);
+        view->insertPage(page, i);
     }
 
     auto next = eng::ui::Button::create(assets::path(assets::Picture::PageArrow),
@@ -103,8 +105,8 @@ void Tutorial::setUpTutorial(int id) {
     next->setTouchEnabled(true);
     next->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase type) { touchEvent(sender, type); });
     addChild(next, 1, NEXT_TAG);
-    nextButton = next.get();
-    if (pageCount == 1) nextButton->setVisible(false);
+    nextButton = next;
+    if (pageCount == 1) next->setVisible(false);
 
     auto prev = eng::ui::Button::create(assets::path(assets::Picture::PageArrow),
                                         assets::path(assets::Picture::PageArrow));
@@ -114,7 +116,7 @@ void Tutorial::setUpTutorial(int id) {
     prev->setTouchEnabled(true);
     prev->addTouchEventListener([this](eng::Node* sender, eng::ui::TouchPhase type) { touchEvent(sender, type); });
     addChild(prev, 2, PREV_TAG);
-    prevButton = prev.get();
+    prevButton = prev;
 
     // The book draws its own page dots: the pictures are shared between books of different lengths.
     if (pageCount > 1) {
@@ -122,34 +124,45 @@ void Tutorial::setUpTutorial(int id) {
             auto dot = eng::Sprite::create(assets::path(assets::Picture::PageDot));
             dot->setPosition(w / 2 + (static_cast<float>(i) - static_cast<float>(pageCount - 1) / 2) * PAGE_DOT_SPACING,
                              PAGE_DOTS_Y);
-            pageDots_.push_back(dot.get());
+            pageDots_.push_back(dot);
             addChild(dot, kPageDotZ);
         }
         showPageDot(0);
     }
 
-    pageView->addEventListener([this](eng::ui::PageView* sender) { pageviewCallBack(sender); });
+    view->addEventListener([this](eng::ui::PageView* sender) { pageviewCallBack(sender); });
 }
 
 void Tutorial::showPageDot(int page) {
     for (std::size_t i = 0; i < pageDots_.size(); ++i) {
+        auto dot = pageDots_[i].lock();
+        if (!dot) continue;
         const bool current = static_cast<int>(i) == page;
-        pageDots_[i]->setColor(current ? PAGE_DOT_CURRENT : PAGE_DOT_OTHER);
-        pageDots_[i]->setScale(current ? 1.0f : kOtherDotScale);
+        dot->setColor(current ? PAGE_DOT_CURRENT : PAGE_DOT_OTHER);
+        dot->setScale(current ? 1.0f : kOtherDotScale);
     }
 }
 
 void Tutorial::setCloseEnabled(bool on) {
-    closeButton->setColor(on ? eng::Color3B::white() : kGrey);
-    closeButton->setEnabled(on);
+    auto close = closeButton.lock();
+    if (!close) return;
+    close->setColor(on ? eng::Color3B::white() : kGrey);
+    close->setEnabled(on);
 }
 
 bool Tutorial::isCloseEnabled() const {
-    return closeButton && closeButton->isEnabled();
+    auto close = closeButton.lock();
+    return close && close->isEnabled();
 }
 
 int Tutorial::currentPage() const {
-    return pageView ? pageView->getCurrentPageIndex() : 0;
+    auto view = pageView.lock();
+    return view ? view->getCurrentPageIndex() : 0;
+}
+
+void Tutorial::turnTo(int page) {
+    if (auto view = pageView.lock()) view->scrollToPage(page);
+    showPageDot(page);
 }
 
 void Tutorial::pageviewCallBack(eng::ui::PageView* sender) {
@@ -180,14 +193,12 @@ void Tutorial::touchEvent(eng::Node* sender, eng::ui::TouchPhase type) {
         const int last = pageCount - 1;
         if (button->getTag() == PREV_TAG) {
             const int to = std::max(0, currentPage() - 1);
-            pageView->scrollToPage(to);
-            showPageDot(to);
+            turnTo(to);
             if (to == 0) setArrowVisible(prevButton, false);
             setArrowVisible(nextButton, true);
         } else if (button->getTag() == NEXT_TAG) {
             const int to = std::min(last, currentPage() + 1);
-            pageView->scrollToPage(to);
-            showPageDot(to);
+            turnTo(to);
             if (to == last) setArrowVisible(nextButton, false);
             setArrowVisible(prevButton, true);
         }

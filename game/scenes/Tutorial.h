@@ -59,26 +59,29 @@ public:
     int currentPage() const; // from 0
     bool isCloseEnabled() const;
     // The page dots, one a page (none for a one-page book), left to right.
-    const std::vector<eng::Sprite*>& pageDots() const { return pageDots_; }
+    const std::vector<eng::Weak<eng::Sprite>>& pageDots() const { return pageDots_; }
 
     eng::Size visibleSize;
-    eng::Menu* closeButton = nullptr;
+    // The book's children, held weakly: each use checks that the child is still there.
+    eng::Weak<eng::Menu> closeButton;
     int tutorialId = 0;
     int pageCount = 1;
     std::string closeEvent;
-    eng::ui::Button* nextButton = nullptr;
-    eng::ui::Button* prevButton = nullptr;
-    eng::ui::PageView* pageView = nullptr;
-    Base* screen = nullptr;
+    eng::Weak<eng::ui::Button> nextButton;
+    eng::Weak<eng::ui::Button> prevButton;
+    eng::Weak<eng::ui::PageView> pageView;
+    Base* screen = nullptr; // the screen the book lies over, its parent (not owned)
 
 private:
     void setCloseEnabled(bool on);
     // Marks page `page` (from 0) as the current one among the dots.
     void showPageDot(int page);
+    // Slides to page `page` (from 0) and marks its dot.
+    void turnTo(int page);
     // Closed on the home screen: the tutorial is marked read, with tutorial 5's reward.
     void storeCompletion();
     // Tutorial 5 closed on the home screen on iPhone or iPad: the reward popup and +10 items.
     void grantCompletionReward();
 
-    std::vector<eng::Sprite*> pageDots_;
+    std::vector<eng::Weak<eng::Sprite>> pageDots_;
 };

@@ -153,7 +153,7 @@ TEST(WindowKeys, EscapeClosesWhatHasACloseOrCancelAndNothingElse) {
     w.run(3);
     d = escape();
     ASSERT_TRUE(d["screen"]["tutorial"].is_object()) << "its close is not open yet";
-    Tutorial::of(home)->pageView->scrollToPage(1);
+    Tutorial::of(home)->pageView.lock()->scrollToPage(1);
     w.run(40);
     ASSERT_EQ(w.dump()["screen"]["tutorial"]["closeEnabled"], true);
     d = escape();

@@ -85,7 +85,7 @@ TEST_F(BattleOutcomeTest, ExperienceIsTheTableTimesTheStageLevelTimesClearsPlusO
         EXPECT_EQ(player().exp, 40 + c.gain) << c.charaId << " lv " << c.battleLv << " clears " << c.clearTimes;
         EXPECT_EQ(store().getInt("SAVED_KEY_EXP"), 40 + c.gain) << "each landing saves the battle data";
         frames(40);
-        EXPECT_EQ(b->statusBar.lock()->expLabel->getString(), std::to_string(40 + c.gain) + "/100000");
+        EXPECT_EQ(b->statusBar.lock()->expLabel.lock()->getString(), std::to_string(40 + c.gain) + "/100000");
     }
 }
 

@@ -345,8 +345,8 @@ TEST_F(BattleSceneTest, ATargetOfZeroShowsAFullExperienceBar) {
     BattleScene* battle = enterBattle();
     auto bar = battle->statusBar.lock();
     ASSERT_TRUE(bar);
-    ASSERT_NE(bar->expBar, nullptr);
-    EXPECT_FLOAT_EQ(bar->expBar->getPercent(), 100);
+    ASSERT_NE(bar->expBar.lock().get(), nullptr);
+    EXPECT_FLOAT_EQ(bar->expBar.lock()->getPercent(), 100);
 }
 
 TEST_F(BattleSceneTest, TheDumpShowsTheFieldAndTheBattleState) {

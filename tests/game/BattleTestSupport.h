@@ -97,10 +97,10 @@ protected:
     void closeTopTutorial(BattleScene& battle) {
         Tutorial* t = Tutorial::of(&battle);
         ASSERT_NE(t, nullptr);
-        t->pageView->scrollToPage(t->pageCount - 1);
+        t->pageView.lock()->scrollToPage(t->pageCount - 1);
         frames(30);
         ASSERT_TRUE(t->isCloseEnabled());
-        const eng::Rect box = t->closeButton->getChildByTag(0)->worldBoundingBox();
+        const eng::Rect box = t->closeButton.lock()->getChildByTag(0)->worldBoundingBox();
         tap({box.midX(), box.midY()});
     }
     // A tap right on an enemy (its hit centre).
@@ -149,7 +149,7 @@ protected:
     // The first untapped fever enemy, or null.
     static EnemyNode* feverEnemy(BattleScene& battle) {
         for (auto& e : battle.enemies)
-            if (e->getIsFeverEnemy() && e->frames[0]->getOpacity() == 255) return e.get();
+            if (e->getIsFeverEnemy() && e->frames[0].lock()->getOpacity() == 255) return e.get();
         return nullptr;
     }
     // Taps the field's fever enemy and lets the opening banner drop (1 s): fever time runs.

@@ -35,7 +35,7 @@ protected:
         return static_cast<int>(std::count(played.begin(), played.end(), SoundManager::soundPath(name)));
     }
     static bool shows(const EnemyNode& e, int picture) {
-        return e.frames[static_cast<std::size_t>(picture)]->isVisible();
+        return e.frames[static_cast<std::size_t>(picture)].lock()->isVisible();
     }
 
     OwnerScreen* owner_ = nullptr;
@@ -54,17 +54,17 @@ TEST_F(EnemyTest, SetUpBuildsTheEnemyFromTheRowOfItsCharacter) {
     EXPECT_FALSE(e->getIsFeverEnemy());
     EXPECT_EQ(e->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
 
-    ASSERT_NE(e->body, nullptr);
-    EXPECT_EQ(e->getChildByTag(EnemyNode::BODY_TAG), e->body);
-    EXPECT_FLOAT_EQ(e->body->getContentSize().width, 195);
-    EXPECT_FLOAT_EQ(e->body->getContentSize().height, 195);
-    EXPECT_FLOAT_EQ(e->body->getScaleY(), 0.7f);
-    EXPECT_EQ(e->body->getOpacity(), 0) << "the body itself is transparent";
+    ASSERT_NE(e->body.lock().get(), nullptr);
+    EXPECT_EQ(e->getChildByTag(EnemyNode::BODY_TAG), e->body.lock().get());
+    EXPECT_FLOAT_EQ(e->body.lock()->getContentSize().width, 195);
+    EXPECT_FLOAT_EQ(e->body.lock()->getContentSize().height, 195);
+    EXPECT_FLOAT_EQ(e->body.lock()->getScaleY(), 0.7f);
+    EXPECT_EQ(e->body.lock()->getOpacity(), 0) << "the body itself is transparent";
     for (int i = 0; i < 3; ++i) {
-        const eng::Sprite* picture = e->frames[static_cast<std::size_t>(i)];
+        const eng::Sprite* picture = e->frames[static_cast<std::size_t>(i)].lock().get();
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->getTexturePath(), "Images/img_enemy3_" + std::to_string(i + 1) + ".png");
-        EXPECT_EQ(picture->getParent(), e->body);
+        EXPECT_EQ(picture->getParent(), e->body.lock().get());
         EXPECT_EQ(picture->getPosition(), eng::Vec2(97.5f, 97.5f));
         EXPECT_EQ(picture->isVisible(), i == 0) << "pictures 2 and 3 start hidden";
     }
@@ -79,14 +79,14 @@ TEST_F(EnemyTest, AMissingRowOrCellReadsAsZero) {
     useEnemyTable("id,name,memo,size,speed,hp,exp,needExp\n"
                   "0,short,,120\n");
     EnemyNode* shortRow = addEnemy(0);
-    EXPECT_FLOAT_EQ(shortRow->body->getContentSize().width, 156);
+    EXPECT_FLOAT_EQ(shortRow->body.lock()->getContentSize().width, 156);
     EXPECT_EQ(shortRow->getMaxSpeed(), 0);
     EXPECT_EQ(shortRow->getHitPoint(), 0);
     EXPECT_EQ(shortRow->getExp(), 0);
 
     for (int row : {5, -1}) {
         EnemyNode* missing = addEnemy(row);
-        EXPECT_EQ(missing->body->getContentSize(), eng::Size(0, 0)) << row;
+        EXPECT_EQ(missing->body.lock()->getContentSize(), eng::Size(0, 0)) << row;
         EXPECT_EQ(missing->getHitPointMax(), 0) << row;
         // Nothing to take: a tap on it does nothing, and it never moves.
         missing->touch(missing->getHitPointMax());
@@ -130,8 +130,8 @@ TEST_F(EnemyTest, EnemiesFaceTheirTargetExceptThoseOfTheFirstCharacter) {
         player().charaId = c.charaId;
         EnemyNode* e = addEnemy(c.charaId, {320, 400});
         e->setTargetPos({c.targetX, 400});
-        EXPECT_FLOAT_EQ(e->body->getScaleX(), c.bodyScaleX) << c.charaId << " " << c.targetX;
-        EXPECT_FLOAT_EQ(e->body->getScaleY(), 0.7f);
+        EXPECT_FLOAT_EQ(e->body.lock()->getScaleX(), c.bodyScaleX) << c.charaId << " " << c.targetX;
+        EXPECT_FLOAT_EQ(e->body.lock()->getScaleY(), 0.7f);
         if (c.charaId != 0) {
             EXPECT_EQ(e->leftDirection, c.bodyScaleX > 0) << c.charaId << " " << c.targetX;
         }
@@ -267,11 +267,11 @@ TEST_F(EnemyTest, AFeverEnemyGlowsPulsesAndFadesAwayWhenTapped) {
 
     // Black after one second, yellow after two.
     frames(60);
-    for (const eng::Sprite* picture : e->frames)
-        EXPECT_EQ(picture->getColor(), eng::Color3B(0, 0, 0));
+    for (const auto& picture : e->frames)
+        EXPECT_EQ(picture.lock()->getColor(), eng::Color3B(0, 0, 0));
     frames(60);
-    for (const eng::Sprite* picture : e->frames)
-        EXPECT_EQ(picture->getColor(), eng::Color3B(255, 255, 0));
+    for (const auto& picture : e->frames)
+        EXPECT_EQ(picture.lock()->getColor(), eng::Color3B(255, 255, 0));
 
     e->startFadeOutAnim();
     EXPECT_EQ(effects("se_puyon1"), 1);

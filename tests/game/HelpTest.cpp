@@ -186,7 +186,7 @@ TEST_F(HelpTest, TopicsOpenTheirTutorialsClosableOnAnyPage) {
         EXPECT_TRUE(t->isCloseEnabled());
         EXPECT_EQ(effects(), std::vector<std::string>{"se_btn_positive"});
         frames(10);
-        tap(t->closeButton->getChildByTag(0));
+        tap(t->closeButton.lock()->getChildByTag(0));
         EXPECT_EQ(Tutorial::of(h), nullptr);
         EXPECT_FALSE(h->isPopup) << "no reward from the help screen";
     }

@@ -35,12 +35,12 @@ TEST_F(HumanTest, ShowsTheBodyAndOnlyCharactersThreeToEightHaveAFace) {
         Human* h = showFigure();
         h->setFace(4);
         h->setHumanId(c.id);
-        EXPECT_EQ(h->bodySprite->getTexturePath(), Human::bodyPicture(c.id));
-        EXPECT_EQ(h->bodySprite->getOpacity(), 0);
+        EXPECT_EQ(h->bodySprite.lock()->getTexturePath(), Human::bodyPicture(c.id));
+        EXPECT_EQ(h->bodySprite.lock()->getOpacity(), 0);
         seconds(1);
-        EXPECT_EQ(h->bodySprite->getOpacity(), 255) << "the body fades in over a second";
-        EXPECT_EQ(h->faceSprite->getOpacity(), c.face ? 255 : 0);
-        EXPECT_EQ(h->faceSprite->getTexturePath(), "Images/chara/img_face_4.png");
+        EXPECT_EQ(h->bodySprite.lock()->getOpacity(), 255) << "the body fades in over a second";
+        EXPECT_EQ(h->faceSprite.lock()->getOpacity(), c.face ? 255 : 0);
+        EXPECT_EQ(h->faceSprite.lock()->getTexturePath(), "Images/chara/img_face_4.png");
     }
     EXPECT_EQ(Human::bodyPicture(5), "Images/chara/img_05_body.png");
 }
@@ -49,12 +49,12 @@ TEST_F(HumanTest, TheSameCharacterTwiceFadesInOnce) {
     Human* h = showFigure();
     h->setHumanId(5);
     seconds(0.5);
-    const uint8_t halfway = h->bodySprite->getOpacity();
+    const uint8_t halfway = h->bodySprite.lock()->getOpacity();
     EXPECT_GT(halfway, 100);
     h->setHumanId(5);
-    EXPECT_EQ(h->bodySprite->getOpacity(), halfway) << "not restarted";
+    EXPECT_EQ(h->bodySprite.lock()->getOpacity(), halfway) << "not restarted";
     seconds(0.5);
-    EXPECT_EQ(h->bodySprite->getOpacity(), 255);
+    EXPECT_EQ(h->bodySprite.lock()->getOpacity(), 255);
 }
 
 TEST_F(HumanTest, NobodyOnStageFadesOutOnlyInTheStory) {
@@ -64,9 +64,9 @@ TEST_F(HumanTest, NobodyOnStageFadesOutOnlyInTheStory) {
     seconds(1);
     story->setHumanId(0);
     seconds(1);
-    EXPECT_EQ(story->bodySprite->getOpacity(), 0);
-    EXPECT_EQ(story->faceSprite->getOpacity(), 0);
-    EXPECT_EQ(story->bodySprite->getTexturePath(), Human::bodyPicture(5)) << "the picture stays";
+    EXPECT_EQ(story->bodySprite.lock()->getOpacity(), 0);
+    EXPECT_EQ(story->faceSprite.lock()->getOpacity(), 0);
+    EXPECT_EQ(story->bodySprite.lock()->getTexturePath(), Human::bodyPicture(5)) << "the picture stays";
 
     fresh();
     Human* home = showFigure("MainScene");
@@ -74,9 +74,9 @@ TEST_F(HumanTest, NobodyOnStageFadesOutOnlyInTheStory) {
     seconds(1);
     home->setHumanId(0);
     seconds(1);
-    EXPECT_EQ(home->bodySprite->getTexturePath(), Human::bodyPicture(0));
-    EXPECT_EQ(home->bodySprite->getOpacity(), 255);
-    EXPECT_EQ(home->faceSprite->getOpacity(), 0);
+    EXPECT_EQ(home->bodySprite.lock()->getTexturePath(), Human::bodyPicture(0));
+    EXPECT_EQ(home->bodySprite.lock()->getOpacity(), 255);
+    EXPECT_EQ(home->faceSprite.lock()->getOpacity(), 0);
 }
 
 TEST_F(HumanTest, FaceZeroFadesTheFaceOut) {
@@ -84,43 +84,43 @@ TEST_F(HumanTest, FaceZeroFadesTheFaceOut) {
     h->setHumanId(4);
     h->setFace(3);
     seconds(1);
-    EXPECT_EQ(h->faceSprite->getOpacity(), 255);
+    EXPECT_EQ(h->faceSprite.lock()->getOpacity(), 255);
     h->setFace(0);
     seconds(1);
-    EXPECT_EQ(h->faceSprite->getOpacity(), 0);
-    EXPECT_EQ(h->faceSprite->getTexturePath(), "Images/chara/img_face_3.png");
+    EXPECT_EQ(h->faceSprite.lock()->getOpacity(), 0);
+    EXPECT_EQ(h->faceSprite.lock()->getTexturePath(), "Images/chara/img_face_3.png");
 }
 
 TEST_F(HumanTest, ElevenShakesTheBodyUntilTwentyFour) {
     Human* h = showFigure("StoryScene");
     h->setHumanId(11);
     frames(1);
-    EXPECT_TRUE(h->bodySprite->getActionByTag(Human::SHAKE_TAG));
+    EXPECT_TRUE(h->bodySprite.lock()->getActionByTag(Human::SHAKE_TAG));
     frames(3);
-    EXPECT_NE(h->bodySprite->getPosition(), eng::Vec2(0, 0)) << "moving";
+    EXPECT_NE(h->bodySprite.lock()->getPosition(), eng::Vec2(0, 0)) << "moving";
     for (int id : {5, 0, 9}) {
         h->setHumanId(id);
         frames(5);
-        EXPECT_TRUE(h->bodySprite->getActionByTag(Human::SHAKE_TAG)) << "still shaking after " << id;
+        EXPECT_TRUE(h->bodySprite.lock()->getActionByTag(Human::SHAKE_TAG)) << "still shaking after " << id;
     }
     h->setHumanId(24);
-    EXPECT_FALSE(h->bodySprite->getActionByTag(Human::SHAKE_TAG));
+    EXPECT_FALSE(h->bodySprite.lock()->getActionByTag(Human::SHAKE_TAG));
     frames(5);
-    EXPECT_EQ(h->bodySprite->getPosition(), eng::Vec2(0, 0)) << "at rest in its place";
+    EXPECT_EQ(h->bodySprite.lock()->getPosition(), eng::Vec2(0, 0)) << "at rest in its place";
 }
 
 TEST_F(HumanTest, TouchBouncesTheBody) {
     Human* h = showFigure();
     h->setHumanId(3);
     h->touchChara();
-    EXPECT_EQ(h->bodyLayer->getAnchorPoint(), eng::Vec2(0, 0.5f));
+    EXPECT_EQ(h->bodyLayer.lock()->getAnchorPoint(), eng::Vec2(0, 0.5f));
     float largest = 1;
     for (int f = 0; f < 10; ++f) {
         frames(1);
-        largest = std::max(largest, h->bodyLayer->getScale());
+        largest = std::max(largest, h->bodyLayer.lock()->getScale());
     }
     EXPECT_NEAR(largest, 1.05f, 0.011f) << "up to 1.05 in 0.08 s (about five frames)";
-    EXPECT_FLOAT_EQ(h->bodyLayer->getScale(), 1.0f) << "and back in as long";
+    EXPECT_FLOAT_EQ(h->bodyLayer.lock()->getScale(), 1.0f) << "and back in as long";
 }
 
 TEST_F(HumanTest, TriesToTalkOnceEvery302FramesWhileTheGateIsOpen) {
@@ -168,7 +168,7 @@ TEST_F(HumanTest, HeavenVisitorsFadeInStayTranslucentAndFadeOut) {
     // timerHeaven t is read at the start of a frame's update: after n frames it was n - 1.
     const auto opacityAt = [&](int t) {
         frames(t + 1 - h->getTimerHeaven());
-        return static_cast<int>(h->bodySprite->getOpacity());
+        return static_cast<int>(h->bodySprite.lock()->getOpacity());
     };
     EXPECT_EQ(opacityAt(0), 0);
     EXPECT_EQ(opacityAt(30), 45) << "the update sets it, not the fade of setHumanId";
@@ -179,13 +179,13 @@ TEST_F(HumanTest, HeavenVisitorsFadeInStayTranslucentAndFadeOut) {
     EXPECT_EQ(opacityAt(601), 176) << "fade-out from frame 601";
     // 178 / 2 = 89 frames down to nothing, then the next visitor.
     frames(87);
-    EXPECT_EQ(h->bodySprite->getOpacity(), 2);
+    EXPECT_EQ(h->bodySprite.lock()->getOpacity(), 2);
     EXPECT_EQ(h->getTimerHeaven(), 689);
     frames(1);
     EXPECT_EQ(h->getTimerHeaven(), 1) << "a new visit";
     EXPECT_GE(h->getHeavenCharaId(), 2);
     EXPECT_LE(h->getHeavenCharaId(), 9);
-    EXPECT_EQ(h->faceSprite->getTexturePath(), "Images/chara/img_face_6.png");
+    EXPECT_EQ(h->faceSprite.lock()->getTexturePath(), "Images/chara/img_face_6.png");
 }
 
 TEST_F(HumanTest, HeavenVisitorsSpeakAtTheHundredsAndFallSilentAt380) {

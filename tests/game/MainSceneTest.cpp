@@ -111,7 +111,8 @@ TEST_F(MainSceneTest, ArrivalLineDependsOnWhereThePlayerComesFrom) {
             continue;
         }
         EXPECT_EQ(linesFor(4, c.situation).count(line), 1u) << line;
-        EXPECT_EQ(home->human->faceSprite->getTexturePath(), Human::facePicture(faceOfLine(4, line)));
+        EXPECT_EQ(home->human.lock()->faceSprite.lock()->getTexturePath(),
+                  Human::facePicture(faceOfLine(4, line)));
     }
 }
 
@@ -131,7 +132,7 @@ TEST_F(MainSceneTest, FiftyCountedTapsFillTheGaugeAndTheNextBursts) {
     taps(50, kOnCharacter);
     EXPECT_FLOAT_EQ(home->gaugeValue(), 100);
     EXPECT_TRUE(home->isTouchEnabled) << "the tap that fills it does not burst it";
-    EXPECT_FLOAT_EQ(home->touchGaugeHeart->getPositionY(), MainScene::GAUGE_HEART_Y + 125);
+    EXPECT_FLOAT_EQ(home->touchGaugeHeart.lock()->getPositionY(), MainScene::GAUGE_HEART_Y + 125);
     frames(30);
     EXPECT_FLOAT_EQ(home->gaugeValue(), 100) << "a full gauge waits";
     EXPECT_FALSE(bigHeart());
@@ -155,14 +156,16 @@ TEST_F(MainSceneTest, GaugeDrainsAndFadesBetweenTaps) {
     taps(10, kOnCharacter);
     const float filled = home->gaugeValue();
     EXPECT_NEAR(filled, 20 - 0.08, 0.001) << "2 a tap; the frame's drain follows the taps";
-    EXPECT_TRUE(home->touchGaugeLayer->isVisible());
+    EXPECT_TRUE(home->touchGaugeLayer.lock()->isVisible());
     seconds(1);
     EXPECT_NEAR(home->gaugeValue(), filled - 4.8, 0.01) << "0.08 a frame";
-    EXPECT_NEAR(home->touchGaugeHeart->getPositionY(), MainScene::GAUGE_HEART_Y + 1.25 * home->gaugeValue(), 0.01);
+    EXPECT_NEAR(home->touchGaugeHeart.lock()->getPositionY(),
+                MainScene::GAUGE_HEART_Y + 1.25 * home->gaugeValue(), 0.01);
     seconds(2.5);
-    EXPECT_FALSE(home->touchGaugeLayer->isVisible()) << "faded out about two seconds after the fade-in";
+    EXPECT_FALSE(home->touchGaugeLayer.lock()->isVisible())
+        << "faded out about two seconds after the fade-in";
     taps(1, kOnCharacter);
-    EXPECT_TRUE(home->touchGaugeLayer->isVisible());
+    EXPECT_TRUE(home->touchGaugeLayer.lock()->isVisible());
 }
 
 TEST_F(MainSceneTest, TapsOutsideTheCharacterOrOverThePanelDoNothing) {
@@ -173,10 +176,10 @@ TEST_F(MainSceneTest, TapsOutsideTheCharacterOrOverThePanelDoNothing) {
         tap(at);
         EXPECT_FLOAT_EQ(home->gaugeValue(), 0) << at.x << "," << at.y;
     }
-    home->stageSelect->showStageSelectView();
+    home->stageSelect.lock()->showStageSelectView();
     tap(kOnCharacter);
     EXPECT_FLOAT_EQ(home->gaugeValue(), 0) << "the stage panel is up";
-    home->stageSelect->hideStageSelectView();
+    home->stageSelect.lock()->hideStageSelectView();
     tap(kOnCharacter);
     EXPECT_NEAR(home->gaugeValue(), 2 - 0.08, 0.001);
 }
@@ -193,7 +196,7 @@ TEST_F(MainSceneTest, BeforeStoryThreeTapsOnlyMakeHerSpeak) {
         tap(kOnCharacter);
         EXPECT_EQ(linesFor(story, MainScene::SITUATION_TOUCH).count(serifText(*home)), 1u) << serifText(*home);
         EXPECT_FLOAT_EQ(home->gaugeValue(), 0);
-        EXPECT_FALSE(home->touchGaugeLayer->isVisible());
+        EXPECT_FALSE(home->touchGaugeLayer.lock()->isVisible());
         EXPECT_FALSE(played(effects(), "se_atk5"));
     }
 }
@@ -204,7 +207,7 @@ TEST_F(MainSceneTest, BurstWithFourStaminaSendsAHeartThatRestoresOne) {
     showHome(SceneManager::SCENE_BATTLE);
     taps(51, kOnCharacter);
     ASSERT_TRUE(bigHeart());
-    EXPECT_EQ(home->human->faceSprite->getTexturePath(), Human::facePicture(1));
+    EXPECT_EQ(home->human.lock()->faceSprite.lock()->getTexturePath(), Human::facePicture(1));
     EXPECT_TRUE(played(effects(), "se_correct2"));
     seconds(1);
     EXPECT_FALSE(bigHeart()) << "gone after its second";
@@ -217,7 +220,7 @@ TEST_F(MainSceneTest, BurstWithFourStaminaSendsAHeartThatRestoresOne) {
     EXPECT_FALSE(flyingHeart());
     EXPECT_EQ(player().stamina, 5);
     EXPECT_EQ(store().getInt("SAVED_KEY_STAMINA"), 5);
-    EXPECT_EQ(home->statusBar->heartsShown(), 5);
+    EXPECT_EQ(home->statusBar.lock()->heartsShown(), 5);
     const auto sounds = effects();
     EXPECT_TRUE(played(sounds, "se_button26"));
     EXPECT_TRUE(played(sounds, "se_btn_negative"));
@@ -332,7 +335,7 @@ TEST_F(MainSceneTest, ForSevenAndAHalfSecondsAfterABurstTapsDoNothing) {
     seconds(0.45);
     EXPECT_TRUE(home->isTouchEnabled) << "7.5 s after the burst";
     EXPECT_FLOAT_EQ(home->gaugeValue(), 0);
-    EXPECT_FLOAT_EQ(home->touchGaugeHeart->getPositionY(), MainScene::GAUGE_HEART_Y);
+    EXPECT_FLOAT_EQ(home->touchGaugeHeart.lock()->getPositionY(), MainScene::GAUGE_HEART_Y);
     tap(kOnCharacter);
     EXPECT_TRUE(played(effects(), "se_atk5"));
     EXPECT_NEAR(home->gaugeValue(), 2 - 0.08, 0.001);
@@ -342,10 +345,10 @@ TEST_F(MainSceneTest, TheFirstCountedTapOpensTheHeartTutorial) {
     atStory(3);
     store().setBool("SAVED_KEY_TUTORIAL5", false);
     showHome(SceneManager::SCENE_BATTLE);
-    ASSERT_TRUE(home->tutorialNavi2);
-    EXPECT_TRUE(home->tutorialNavi2->isVisible());
+    ASSERT_TRUE(home->tutorialNavi2.lock().get());
+    EXPECT_TRUE(home->tutorialNavi2.lock()->isVisible());
     tap(kOnCharacter);
-    EXPECT_FALSE(home->tutorialNavi2->isVisible());
+    EXPECT_FALSE(home->tutorialNavi2.lock()->isVisible());
     EXPECT_TRUE(home->isTutorial);
     Tutorial* book = Tutorial::of(home);
     ASSERT_TRUE(book);
@@ -363,12 +366,12 @@ TEST_F(MainSceneTest, StageButtonIsDeadForTheFirst21Frames) {
     atStory(1);
     showHome(SceneManager::SCENE_BATTLE);
     frames(20); // 21 frame updates in all
-    eng::Node* button = home->statusBar->stageButton();
+    eng::Node* button = home->statusBar.lock()->stageButton();
     tap(button);
-    EXPECT_FALSE(home->stageSelect->isShowing());
+    EXPECT_FALSE(home->stageSelect.lock()->isShowing());
     EXPECT_TRUE(home->isMenuEnabled);
     tap(button);
-    EXPECT_TRUE(home->stageSelect->isShowing()) << "from the 22nd frame update on";
+    EXPECT_TRUE(home->stageSelect.lock()->isShowing()) << "from the 22nd frame update on";
     EXPECT_FALSE(home->isMenuEnabled);
     EXPECT_TRUE(dumpOf(*home)["stagePanel"].get<bool>());
 }
@@ -386,8 +389,9 @@ TEST_F(MainSceneTest, EveryWayIntoABattleCostsOneStamina) {
         const int items = player().enemyBornMaxCount;
         showHome(SceneManager::SCENE_BATTLE);
         frames(30);
-        tap(home->statusBar->stageButton());
-        tap(find(home->stageSelect, [](eng::Node* n) { return n->getTag() == StageSelectNode::START_TAG; }));
+        tap(home->statusBar.lock()->stageButton());
+        tap(find(home->stageSelect.lock().get(),
+                 [](eng::Node* n) { return n->getTag() == StageSelectNode::START_TAG; }));
         switch (path) {
         case Path::Confirm:
             press("移动");
@@ -436,8 +440,8 @@ TEST_F(MainSceneTest, DestinyTitleAfterTheStoryCountsTheDays) {
     EXPECT_EQ(title->getOpacity(), 255);
     tap(kOnCharacter);
     EXPECT_FLOAT_EQ(home->gaugeValue(), 0) << "taps wait for the title";
-    tap(home->statusBar->stageButton());
-    EXPECT_FALSE(home->stageSelect->isShowing());
+    tap(home->statusBar.lock()->stageButton());
+    EXPECT_FALSE(home->stageSelect.lock()->isShowing());
     EXPECT_FALSE(home->isSerif);
     seconds(4.0);
     EXPECT_TRUE(home->isMenuEnabled);
@@ -467,8 +471,8 @@ TEST_F(MainSceneTest, AtStoryTwoItsTutorialOpensUntilItHasBeenReadToItsClose) {
         ASSERT_TRUE(book);
         EXPECT_EQ(book->tutorialId, 2);
         EXPECT_FALSE(AppData::isTutorialFinished(2)) << "not yet read";
-        book->pageView->scrollToPage(1);
-        book->pageviewCallBack(book->pageView);
+        book->pageView.lock()->scrollToPage(1);
+        book->pageviewCallBack(book->pageView.lock().get());
         book->menu1Callback(nullptr);
         EXPECT_TRUE(AppData::isTutorialFinished(2));
     }
@@ -513,11 +517,11 @@ TEST_F(MainSceneTest, CharacterPlacesButtonsAndMenusByCharacter) {
         player().storyId = c.charaId;
         player().gameClear = c.gameClear;
         showHome(SceneManager::SCENE_BATTLE);
-        ASSERT_TRUE(home->human);
-        EXPECT_EQ(home->human->getPosition(), eng::Vec2(320, c.humanY));
-        EXPECT_EQ(home->human->humanId, c.charaId);
+        ASSERT_TRUE(home->human.lock().get());
+        EXPECT_EQ(home->human.lock()->getPosition(), eng::Vec2(320, c.humanY));
+        EXPECT_EQ(home->human.lock()->humanId, c.charaId);
         frames(5);
-        EXPECT_EQ(home->human->talkTimer > 0, c.talksAlone);
+        EXPECT_EQ(home->human.lock()->talkTimer > 0, c.talksAlone);
         EXPECT_EQ(home->getChildByTag(MainScene::HELP_MENU_TAG)->isVisible(), c.menus);
         EXPECT_EQ(home->getChildByTag(MainScene::GALLERY_MENU_TAG)->isVisible(), c.menus);
         eng::ui::Button* button = alpaca();
@@ -544,9 +548,10 @@ TEST_F(MainSceneTest, TheAlpacaIsInSightAndATapReachesIt) {
         const eng::Rect box = button->worldBoundingBox();
         EXPECT_TRUE(box.minX() >= 0 && box.maxX() <= 640 && box.minY() >= 0 && box.maxY() <= 1136)
             << box.minX() << ".." << box.maxX() << ", " << box.minY() << ".." << box.maxY();
-        EXPECT_GT(button->getLocalZOrder(), home->charaLayer->getLocalZOrder()) << "drawn over the figure";
+        EXPECT_GT(button->getLocalZOrder(), home->charaLayer.lock()->getLocalZOrder())
+            << "drawn over the figure";
         EXPECT_GE(box.minX(), MainScene::TAP_MAX_X) << "outside the character's tap area";
-        const eng::Node* header = home->statusBar->getChildByTag(Status::BACKGROUND_TAG);
+        const eng::Node* header = home->statusBar.lock()->getChildByTag(Status::BACKGROUND_TAG);
         const eng::Node* stageBar = spriteOf(home, "Images/bg_stage_select.png");
         auto serif = home->serifLayer.lock();
         ASSERT_TRUE(header && stageBar && serif);
@@ -565,7 +570,7 @@ TEST_F(MainSceneTest, TheAlpacaIsInSightAndATapReachesIt) {
         urls.take();
         tap(button);
         EXPECT_EQ(urls.take().size(), 1u) << "the tap reaches the alpaca";
-        EXPECT_EQ(home->human->humanId, chara);
+        EXPECT_EQ(home->human.lock()->humanId, chara);
     }
 }
 

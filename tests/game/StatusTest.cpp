@@ -123,7 +123,7 @@ TEST_F(StatusTest, CountdownTabShowsWithTheCountdownAndHoldsIt) {
     ASSERT_NE(bar->countdownText(), "");
     EXPECT_TRUE(tab->isVisible());
     const eng::Rect box = tab->worldBoundingBox();
-    eng::Label* label = bar->recoveryLabel;
+    eng::Label* label = bar->recoveryLabel.lock().get();
     for (int i = 0; i < label->getStringLength(); ++i) {
         const eng::Rect letter = label->letterBox(i);
         EXPECT_TRUE(box.contains(label->convertToWorldSpace({letter.minX(), letter.minY()})) &&
@@ -131,7 +131,8 @@ TEST_F(StatusTest, CountdownTabShowsWithTheCountdownAndHoldsIt) {
             << "letter " << i;
     }
     EXPECT_LE(label->font().size, label->letterBox(0).size.height);
-    for (const eng::Sprite* heart : bar->staminaHearts) EXPECT_FALSE(box.intersects(heart->worldBoundingBox()));
+    for (const auto& heart : bar->staminaHearts)
+        EXPECT_FALSE(box.intersects(heart.lock()->worldBoundingBox()));
     player().stamina = 5;
     bar->setGaugeTimerLbl();
     EXPECT_FALSE(tab->isVisible()) << "hidden with the countdown";
@@ -223,7 +224,8 @@ TEST_F(StatusTest, HeartsFollowStaminaAndAboveFiveSayHowManyMore) {
         EXPECT_EQ(bar->heartsShown(), c.hearts);
         EXPECT_EQ(bar->extraStaminaText(), c.extra);
         ASSERT_EQ(bar->staminaHearts.size(), 5u);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(bar->staminaHearts[i]->getPosition(), Status::heartSlot(i));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(bar->staminaHearts[i].lock()->getPosition(), Status::heartSlot(i));
     }
 }
 
@@ -232,13 +234,13 @@ TEST_F(StatusTest, ANewHeartPopsAndAnExtraPointShowsBesideTheHearts) {
     Status* bar = showBar(SceneManager::SCENE_MAIN);
     player().stamina = 3;
     bar->setStaminaGage();
-    eng::Sprite* third = bar->staminaHearts[2];
+    eng::Sprite* third = bar->staminaHearts[2].lock().get();
     EXPECT_TRUE(third->isVisible());
     seconds(0.5);
     EXPECT_NEAR(third->getScale(), 2.0f, 0.01f);
     seconds(0.5);
     EXPECT_NEAR(third->getScale(), 1.0f, 0.01f);
-    EXPECT_FLOAT_EQ(bar->staminaHearts[1]->getScale(), 1.0f) << "only the last heart pops";
+    EXPECT_FLOAT_EQ(bar->staminaHearts[1].lock()->getScale(), 1.0f) << "only the last heart pops";
 
     player().stamina = 6;
     bar->setStaminaGage();
@@ -269,7 +271,7 @@ TEST_F(StatusTest, HeaderNamesTheCharacterByStory) {
             ASSERT_TRUE(days && days->isVisible());
         }
         EXPECT_TRUE(bar->stageButton()) << "the home layout has the stage bar";
-        EXPECT_FALSE(bar->expLabel);
+        EXPECT_FALSE(bar->expLabel.lock().get());
     }
 }
 
@@ -277,34 +279,34 @@ TEST_F(StatusTest, BattleStripShowsExperienceOverTheTargetAtSetUp) {
     player().exp = 12;
     player().needExp = 30;
     Status* bar = showBar(SceneManager::SCENE_BATTLE, "BattleScene");
-    ASSERT_TRUE(bar->expLabel && bar->expBar);
-    EXPECT_EQ(bar->expLabel->getString(), "12/30");
-    EXPECT_FLOAT_EQ(bar->expBar->getPercent(), 40);
+    ASSERT_TRUE(bar->expLabel.lock().get() && bar->expBar.lock().get());
+    EXPECT_EQ(bar->expLabel.lock()->getString(), "12/30");
+    EXPECT_FLOAT_EQ(bar->expBar.lock()->getPercent(), 40);
     EXPECT_TRUE(bar->staminaHearts.empty()) << "no header in battle";
     EXPECT_FALSE(bar->stageButton());
 
     player().exp = 21;
     bar->setProgressBar();
     frames(1);
-    EXPECT_EQ(bar->expLabel->getString(), "21/30");
-    EXPECT_FLOAT_EQ(bar->expBar->getPercent(), 70);
-    EXPECT_NE(bar->expLabel->getRotation(), 0) << "the label turns";
+    EXPECT_EQ(bar->expLabel.lock()->getString(), "21/30");
+    EXPECT_FLOAT_EQ(bar->expBar.lock()->getPercent(), 70);
+    EXPECT_NE(bar->expLabel.lock()->getRotation(), 0) << "the label turns";
     seconds(0.7);
-    EXPECT_FLOAT_EQ(std::fmod(bar->expLabel->getRotation(), 360.0f), 0) << "and comes back upright";
-    EXPECT_EQ(bar->expLabel->getNumberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(std::fmod(bar->expLabel.lock()->getRotation(), 360.0f), 0) << "and comes back upright";
+    EXPECT_EQ(bar->expLabel.lock()->getNumberOfRunningActions(), 0u);
 
     // The target reached: full from then on, even if the target changes.
     player().exp = 33;
     bar->setProgressBar();
     frames(1);
     EXPECT_TRUE(bar->expFull);
-    EXPECT_EQ(bar->expLabel->getString(), "30/30");
-    EXPECT_FLOAT_EQ(bar->expBar->getPercent(), 100);
+    EXPECT_EQ(bar->expLabel.lock()->getString(), "30/30");
+    EXPECT_FLOAT_EQ(bar->expBar.lock()->getPercent(), 100);
     player().exp = 0;
     player().needExp = 60;
     bar->setProgressBar();
     frames(1);
-    EXPECT_EQ(bar->expLabel->getString(), "30/30");
+    EXPECT_EQ(bar->expLabel.lock()->getString(), "30/30");
 }
 
 TEST_F(StatusTest, StageButtonAnswersOnlyThroughItsGates) {

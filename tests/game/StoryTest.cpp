@@ -77,13 +77,14 @@ TEST_F(StoryTest, NarrationHoldsTheBlackScreenThenFadesAway) {
     EXPECT_EQ(s->storyState, StoryScene::STATE_READING) << "narration types nothing";
     EXPECT_TRUE(s->isNarrating);
     EXPECT_EQ(line(s), nullptr);
-    EXPECT_EQ(s->narrationLabel->getString(), "那一天，\n小明还不知道。");
-    EXPECT_TRUE(s->narrationLabel->isVisible());
-    for (eng::Node* n : std::initializer_list<eng::Node*>{s->narratorBox, s->heroBox, s->heroineBox, s->nextMark,
-                                                          s->nameLabel})
+    EXPECT_EQ(s->narrationLabel.lock()->getString(), "那一天，\n小明还不知道。");
+    EXPECT_TRUE(s->narrationLabel.lock()->isVisible());
+    for (eng::Node* n : std::initializer_list<eng::Node*>{
+             s->narratorBox.lock().get(), s->heroBox.lock().get(), s->heroineBox.lock().get(),
+             s->nextMark.lock().get(), s->nameLabel.lock().get()})
         EXPECT_EQ(n->getOpacity(), 0);
     seconds(1);
-    EXPECT_EQ(s->fadeLayer->getOpacity(), 255) << "black after 1 s";
+    EXPECT_EQ(s->fadeLayer.lock()->getOpacity(), 255) << "black after 1 s";
     EXPECT_EQ(background(s), nullptr) << "the picture fades away under the black";
     tapStory(); // F + 61
     EXPECT_EQ(s->rowIndex, 1) << "taps wait for the narration";
@@ -95,9 +96,9 @@ TEST_F(StoryTest, NarrationHoldsTheBlackScreenThenFadesAway) {
     tapStory(); // F + 180
     EXPECT_EQ(s->rowIndex, 1) << "still fading";
     frames(58); // F + 238
-    EXPECT_GT(s->fadeLayer->getOpacity(), 0);
+    EXPECT_GT(s->fadeLayer.lock()->getOpacity(), 0);
     frames(1); // F + 239: the 1 s fade is over
-    EXPECT_EQ(s->fadeLayer->getOpacity(), 0);
+    EXPECT_EQ(s->fadeLayer.lock()->getOpacity(), 0);
     tapStory();
     EXPECT_EQ(s->rowIndex, 2);
 }
@@ -108,20 +109,22 @@ TEST_F(StoryTest, TheNextMarkShowsOnceTapsAreTakenAgainAndNeverWhileIgnored) {
         useStory({{0, 1, 0, 0, 1, "说话"}, held, {0, 1, 0, 0, 0, "之后"}});
         StoryScene* s = openAtFirstRow(0);
         frames(1);
-        EXPECT_EQ(s->nextMark->getOpacity(), 255) << "a line takes taps";
-        EXPECT_EQ(s->continueHint->getOpacity(), 0) << "its box frames the mark";
+        EXPECT_EQ(s->nextMark.lock()->getOpacity(), 255) << "a line takes taps";
+        EXPECT_EQ(s->continueHint.lock()->getOpacity(), 0) << "its box frames the mark";
         nextRow(s);
         int held_frames = 0;
-        for (; held_frames < 600 && (s->isNarrating || s->isChanging || s->fadeLayer->getOpacity() != 0); ++held_frames) {
-            EXPECT_EQ(s->nextMark->getOpacity(), 0) << "frame " << held_frames << ": taps are ignored";
-            EXPECT_EQ(s->continueHint->getOpacity(), 0);
+        for (;
+             held_frames < 600 && (s->isNarrating || s->isChanging || s->fadeLayer.lock()->getOpacity() != 0);
+             ++held_frames) {
+            EXPECT_EQ(s->nextMark.lock()->getOpacity(), 0) << "frame " << held_frames << ": taps are ignored";
+            EXPECT_EQ(s->continueHint.lock()->getOpacity(), 0);
             frames(1);
         }
         ASSERT_GT(held_frames, 100);
         frames(1);
-        EXPECT_EQ(s->nextMark->getOpacity(), 255) << "nothing else on the screen says a tap goes on";
-        EXPECT_EQ(s->continueHint->getOpacity(), s->narratorBox->getOpacity() == 0 ? 255 : 0);
-        EXPECT_EQ(s->continueHint->getString(), "点击继续");
+        EXPECT_EQ(s->nextMark.lock()->getOpacity(), 255) << "nothing else on the screen says a tap goes on";
+        EXPECT_EQ(s->continueHint.lock()->getOpacity(), s->narratorBox.lock()->getOpacity() == 0 ? 255 : 0);
+        EXPECT_EQ(s->continueHint.lock()->getString(), "点击继续");
         tapStory();
         EXPECT_EQ(s->rowIndex, 2);
     }
@@ -132,10 +135,10 @@ TEST_F(StoryTest, TwoNarrationRowsInARowEachHoldTheScreen) {
     StoryScene* s = openAtFirstRow(0);
     EXPECT_TRUE(s->isNarrating);
     nextRow(s);
-    EXPECT_EQ(s->narrationLabel->getString(), "二") << "a -1 background always counts as a change";
+    EXPECT_EQ(s->narrationLabel.lock()->getString(), "二") << "a -1 background always counts as a change";
     EXPECT_TRUE(s->isNarrating);
     seconds(1);
-    EXPECT_EQ(s->fadeLayer->getOpacity(), 255) << "the black comes back for the second row";
+    EXPECT_EQ(s->fadeLayer.lock()->getOpacity(), 255) << "the black comes back for the second row";
 }
 
 TEST_F(StoryTest, TheChangeFlashPlaysAndHoldsTheScreen) {
@@ -150,8 +153,9 @@ TEST_F(StoryTest, TheChangeFlashPlaysAndHoldsTheScreen) {
     EXPECT_EQ(line(s), nullptr) << "no line";
     EXPECT_TRUE(s->isChanging);
     EXPECT_EQ(s->storyState, StoryScene::STATE_READING);
-    for (eng::Node* n : std::initializer_list<eng::Node*>{s->narratorBox, s->heroBox, s->heroineBox, s->nextMark,
-                                                          s->nameLabel})
+    for (eng::Node* n : std::initializer_list<eng::Node*>{
+             s->narratorBox.lock().get(), s->heroBox.lock().get(), s->heroineBox.lock().get(),
+             s->nextMark.lock().get(), s->nameLabel.lock().get()})
         EXPECT_EQ(n->getOpacity(), 0);
 
     eng::LayerColor* flash = nullptr;
@@ -180,7 +184,7 @@ TEST_F(StoryTest, TheChangeFlashPlaysAndHoldsTheScreen) {
     EXPECT_TRUE(s->isChanging);
     frames(1); // F + 179: 180 frames with the frame of the tap
     EXPECT_FALSE(s->isChanging);
-    EXPECT_EQ(s->narratorBox->getOpacity(), 255);
+    EXPECT_EQ(s->narratorBox.lock()->getOpacity(), 255);
     tapStory();
     EXPECT_EQ(s->rowIndex, 2);
     seconds(3);
@@ -206,24 +210,25 @@ TEST_F(StoryTest, EachSpeakerHasItsBoxAndPlate) {
         const SpeakerCase& c = cases[i];
         if (i > 0) nextRow(s);
         SCOPED_TRACE(testing::Message() << "speaker " << c.speaker << " on row " << i);
-        EXPECT_EQ(s->narratorBox->getOpacity(), std::string(c.box) == "narrator" ? 200 : 0);
-        EXPECT_EQ(s->heroBox->getOpacity(), std::string(c.box) == "hero" ? 200 : 0);
-        EXPECT_EQ(s->heroineBox->getOpacity(), std::string(c.box) == "heroine" ? 200 : 0);
-        EXPECT_EQ(s->nameLabel->getOpacity(), c.plate ? 255 : 0);
+        EXPECT_EQ(s->narratorBox.lock()->getOpacity(), std::string(c.box) == "narrator" ? 200 : 0);
+        EXPECT_EQ(s->heroBox.lock()->getOpacity(), std::string(c.box) == "hero" ? 200 : 0);
+        EXPECT_EQ(s->heroineBox.lock()->getOpacity(), std::string(c.box) == "heroine" ? 200 : 0);
+        EXPECT_EQ(s->nameLabel.lock()->getOpacity(), c.plate ? 255 : 0);
         if (c.plate) {
-            EXPECT_EQ(s->nameLabel->getString(), c.plate);
+            EXPECT_EQ(s->nameLabel.lock()->getString(), c.plate);
         }
         EXPECT_EQ(dumpOf(*s)["speaker"], c.plate ? nlohmann::json(c.plate) : nlohmann::json(nullptr));
-        EXPECT_EQ(s->nextMark->getOpacity(), 255);
+        EXPECT_EQ(s->nextMark.lock()->getOpacity(), 255);
     }
 }
 
 TEST_F(StoryTest, TheLayoutOfTheBoxesPlateMarkAndLine) {
     useStory({{0, 1, 0, 0, 0, "一"}});
     StoryScene* s = openAtFirstRow(0);
-    const std::pair<eng::Sprite*, const char*> boxes[] = {{s->narratorBox, "Images/bg_story_label1.png"},
-                                                          {s->heroBox, "Images/bg_story_label2.png"},
-                                                          {s->heroineBox, "Images/bg_story_label3.png"}};
+    const std::pair<eng::Sprite*, const char*> boxes[] = {
+        {s->narratorBox.lock().get(), "Images/bg_story_label1.png"},
+        {s->heroBox.lock().get(), "Images/bg_story_label2.png"},
+        {s->heroineBox.lock().get(), "Images/bg_story_label3.png"}};
     for (auto [box, picture] : boxes) {
         EXPECT_EQ(box->getTexturePath(), picture);
         EXPECT_EQ(box->getScaleX(), 1.0f);
@@ -232,28 +237,28 @@ TEST_F(StoryTest, TheLayoutOfTheBoxesPlateMarkAndLine) {
         EXPECT_EQ(box->getPosition(), eng::Vec2(320, 100));
         EXPECT_EQ(box->getLocalZOrder(), StoryScene::BOX_Z);
     }
-    EXPECT_EQ(s->nameLabel->font().file, "fonts/rounded-mplus-1m-bold.ttf");
-    EXPECT_EQ(s->nameLabel->getPosition(), eng::Vec2(10, 480));
-    EXPECT_EQ(s->nextMark->getString(), "▼");
-    EXPECT_EQ(s->nextMark->getPosition(), eng::Vec2(550, 140));
-    EXPECT_EQ(s->narrationLabel->font().file, "fonts/rounded-mplus-1c-heavy.ttf");
-    EXPECT_EQ(s->narrationLabel->getParent(), s->fadeLayer);
-    EXPECT_EQ(s->fadeLayer->getLocalZOrder(), StoryScene::FADE_Z);
+    EXPECT_EQ(s->nameLabel.lock()->font().file, "fonts/rounded-mplus-1m-bold.ttf");
+    EXPECT_EQ(s->nameLabel.lock()->getPosition(), eng::Vec2(10, 480));
+    EXPECT_EQ(s->nextMark.lock()->getString(), "▼");
+    EXPECT_EQ(s->nextMark.lock()->getPosition(), eng::Vec2(550, 140));
+    EXPECT_EQ(s->narrationLabel.lock()->font().file, "fonts/rounded-mplus-1c-heavy.ttf");
+    EXPECT_EQ(s->narrationLabel.lock()->getParent(), s->fadeLayer.lock().get());
+    EXPECT_EQ(s->fadeLayer.lock()->getLocalZOrder(), StoryScene::FADE_Z);
     eng::Label* l = line(s);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->getPosition(), eng::Vec2(70, 110));
     EXPECT_EQ(l->getDimensions(), eng::Size(500, 340));
     EXPECT_EQ(l->getLocalZOrder(), StoryScene::LINE_Z);
     Human* h = dynamic_cast<Human*>(s->getChildByTag(StoryScene::HUMAN_TAG));
-    ASSERT_EQ(h, s->human);
+    ASSERT_EQ(h, s->human.lock().get());
     EXPECT_EQ(h->getPosition(), eng::Vec2(320, 250));
     EXPECT_EQ(h->owner, s);
     // The mark blinks for ever: hidden and shown again every half second.
-    const bool before = s->nextMark->isVisible();
+    const bool before = s->nextMark.lock()->isVisible();
     frames(15);
-    EXPECT_NE(s->nextMark->isVisible(), before);
+    EXPECT_NE(s->nextMark.lock()->isVisible(), before);
     frames(15);
-    EXPECT_EQ(s->nextMark->isVisible(), before);
+    EXPECT_EQ(s->nextMark.lock()->isVisible(), before);
 }
 
 TEST_F(StoryTest, BackgroundsChangeOnlyWhenTheRowAsksForAnotherOne) {
@@ -290,16 +295,16 @@ TEST_F(StoryTest, BackgroundsChangeOnlyWhenTheRowAsksForAnotherOne) {
 TEST_F(StoryTest, TheFigureTakesTheRowsFaceAndCharacter) {
     useStory({{0, 1, 5, 3, 0, "一"}, {0, 1, 5, 7, 0, "二"}, {0, 1, 0, 0, 0, "三"}});
     StoryScene* s = openAtFirstRow(0);
-    EXPECT_EQ(s->human->humanId, 5);
-    EXPECT_EQ(s->human->bodySprite->getTexturePath(), Human::bodyPicture(5));
-    EXPECT_EQ(s->human->faceSprite->getTexturePath(), Human::facePicture(3));
+    EXPECT_EQ(s->human.lock()->humanId, 5);
+    EXPECT_EQ(s->human.lock()->bodySprite.lock()->getTexturePath(), Human::bodyPicture(5));
+    EXPECT_EQ(s->human.lock()->faceSprite.lock()->getTexturePath(), Human::facePicture(3));
     nextRow(s);
-    EXPECT_EQ(s->human->faceSprite->getTexturePath(), Human::facePicture(7));
+    EXPECT_EQ(s->human.lock()->faceSprite.lock()->getTexturePath(), Human::facePicture(7));
     seconds(1);
     nextRow(s);
-    EXPECT_EQ(s->human->humanId, 0);
+    EXPECT_EQ(s->human.lock()->humanId, 0);
     seconds(1);
-    EXPECT_EQ(s->human->bodySprite->getOpacity(), 0) << "nobody on stage";
+    EXPECT_EQ(s->human.lock()->bodySprite.lock()->getOpacity(), 0) << "nobody on stage";
 }
 
 struct TextCase {
@@ -331,7 +336,7 @@ TEST_F(StoryTest, NamesWithMarkersShowAsTypedOnTheLineAndThePlate) {
     StoryScene* s = openAtFirstRow(0);
     tapStory();
     EXPECT_EQ(line(s)->getString(), "我是__A__%$，她是小红和%s。");
-    EXPECT_EQ(s->nameLabel->getString(), "__A__%$");
+    EXPECT_EQ(s->nameLabel.lock()->getString(), "__A__%$");
 }
 
 struct SkipCase {

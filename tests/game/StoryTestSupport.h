@@ -77,7 +77,8 @@ protected:
     void nextRow(StoryScene* s) {
         const int row = s->rowIndex;
         for (int i = 0; i < 600 && s->rowIndex == row; ++i) {
-            if (s->isNarrating || s->isChanging || s->fadeLayer->getOpacity() != 0) frames(1);
+            if (s->isNarrating || s->isChanging || s->fadeLayer.lock()->getOpacity() != 0)
+                frames(1);
             else tapStory();
         }
         ASSERT_NE(s->rowIndex, row) << "the story did not move on from row " << row;

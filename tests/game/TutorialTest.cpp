@@ -16,7 +16,7 @@ using namespace game_test;
 class TutorialTest : public ScreenTest {
 protected:
     void inScene(int scene) { AppData::setInt(SAVED_KEY_NOW_SCENE, scene); }
-    eng::Node* closeItem(Tutorial* t) { return t->closeButton->getChildByTag(0); }
+    eng::Node* closeItem(Tutorial* t) { return t->closeButton.lock()->getChildByTag(0); }
     void touchDown(eng::Vec2 at) {
         touch(eng::InputEvent::Type::TouchDown, at);
         frames(1);
@@ -27,9 +27,9 @@ protected:
     }
     static std::vector<std::string> pictures(Tutorial* t) {
         std::vector<std::string> out;
-        for (int i = 0; i < static_cast<int>(t->pageView->pageCount()); ++i) {
+        for (int i = 0; i < static_cast<int>(t->pageView.lock()->pageCount()); ++i) {
             std::vector<eng::ui::ImageView*> views;
-            collect(t->pageView->getPage(i), views);
+            collect(t->pageView.lock()->getPage(i), views);
             out.push_back(views.size() == 1 ? views[0]->sprite()->getTexturePath() : "?");
         }
         return out;
@@ -60,26 +60,26 @@ TEST_F(TutorialTest, TheBookOverTheScreen) {
     EXPECT_EQ(t->pageCount, 2);
     EXPECT_EQ(t->closeEvent, "onTutorial1");
 
-    EXPECT_TRUE(t->pageView->isTouchEnabled());
-    EXPECT_EQ(t->pageView->getContentSize(), eng::Size(640, 1136));
-    EXPECT_EQ(t->pageView->getCustomScrollThreshold(), 50);
+    EXPECT_TRUE(t->pageView.lock()->isTouchEnabled());
+    EXPECT_EQ(t->pageView.lock()->getContentSize(), eng::Size(640, 1136));
+    EXPECT_EQ(t->pageView.lock()->getCustomScrollThreshold(), 50);
     EXPECT_EQ(pictures(t), (std::vector<std::string>{"Images/tutorial_1_1.png", "Images/tutorial_1_2.png"}));
     std::vector<eng::LayerColor*> dims;
-    collect(t->pageView->getPage(0), dims);
+    collect(t->pageView.lock()->getPage(0), dims);
     ASSERT_EQ(dims.size(), 1u);
     EXPECT_EQ(dims[0]->getBoundingBox(), eng::Rect(0, 0, 640, 1136));
 
-    EXPECT_EQ(t->closeButton->getPosition(), eng::Vec2(320, 135));
-    EXPECT_EQ(t->closeButton->getLocalZOrder(), 999999);
-    EXPECT_EQ(t->nextButton->getPosition(), eng::Vec2(540, 500));
-    EXPECT_EQ(t->nextButton->getTag(), Tutorial::NEXT_TAG);
-    EXPECT_EQ(t->nextButton->getLocalZOrder(), 1);
-    EXPECT_TRUE(t->nextButton->isVisible());
-    EXPECT_EQ(t->prevButton->getPosition(), eng::Vec2(100, 500));
-    EXPECT_EQ(t->prevButton->getTag(), Tutorial::PREV_TAG);
-    EXPECT_EQ(t->prevButton->getLocalZOrder(), 2);
-    EXPECT_FLOAT_EQ(t->prevButton->getScaleX(), -1);
-    EXPECT_FALSE(t->prevButton->isVisible());
+    EXPECT_EQ(t->closeButton.lock()->getPosition(), eng::Vec2(320, 135));
+    EXPECT_EQ(t->closeButton.lock()->getLocalZOrder(), 999999);
+    EXPECT_EQ(t->nextButton.lock()->getPosition(), eng::Vec2(540, 500));
+    EXPECT_EQ(t->nextButton.lock()->getTag(), Tutorial::NEXT_TAG);
+    EXPECT_EQ(t->nextButton.lock()->getLocalZOrder(), 1);
+    EXPECT_TRUE(t->nextButton.lock()->isVisible());
+    EXPECT_EQ(t->prevButton.lock()->getPosition(), eng::Vec2(100, 500));
+    EXPECT_EQ(t->prevButton.lock()->getTag(), Tutorial::PREV_TAG);
+    EXPECT_EQ(t->prevButton.lock()->getLocalZOrder(), 2);
+    EXPECT_FLOAT_EQ(t->prevButton.lock()->getScaleX(), -1);
+    EXPECT_FALSE(t->prevButton.lock()->isVisible());
 }
 
 TEST_F(TutorialTest, CloseRulesInAndOutOfTheHelpScreen) {
@@ -99,8 +99,9 @@ TEST_F(TutorialTest, CloseRulesInAndOutOfTheHelpScreen) {
         RecordingScreen* s = runRecording();
         Tutorial* t = Tutorial::showTutorial(s, 2, c.pages, events::TUTORIAL_CLOSED);
         EXPECT_EQ(t->isCloseEnabled(), c.closable);
-        EXPECT_EQ(t->closeButton->getColor(), c.closable ? eng::Color3B::white() : eng::Color3B(40, 40, 40));
-        EXPECT_EQ(t->nextButton->isVisible(), c.pages > 1);
+        EXPECT_EQ(t->closeButton.lock()->getColor(),
+                  c.closable ? eng::Color3B::white() : eng::Color3B(40, 40, 40));
+        EXPECT_EQ(t->nextButton.lock()->isVisible(), c.pages > 1);
         frames(1);
         tap(closeItem(t));
         EXPECT_EQ(Tutorial::of(s) == nullptr, c.closable);
@@ -118,9 +119,9 @@ TEST_F(TutorialTest, ReachingTheLastPageBySwipeEnablesTheClose) {
     swipe({400, 700}, -120);
     EXPECT_EQ(t->currentPage(), 1);
     EXPECT_TRUE(t->isCloseEnabled());
-    EXPECT_EQ(t->closeButton->getColor(), eng::Color3B::white());
-    EXPECT_FALSE(t->nextButton->isVisible());
-    EXPECT_TRUE(t->prevButton->isVisible());
+    EXPECT_EQ(t->closeButton.lock()->getColor(), eng::Color3B::white());
+    EXPECT_FALSE(t->nextButton.lock()->isVisible());
+    EXPECT_TRUE(t->prevButton.lock()->isVisible());
     frames(30);
     tap(closeItem(t));
     EXPECT_EQ(Tutorial::of(s), nullptr);
@@ -133,22 +134,22 @@ TEST_F(TutorialTest, ArrowsTurnThePageAsSoonAsTheyAreTouched) {
     Tutorial* t = Tutorial::showTutorial(s, 1, 2, events::TUTORIAL_CLOSED);
     frames(1);
     effects();
-    const eng::Vec2 next = centre(t->nextButton);
+    const eng::Vec2 next = centre(t->nextButton.lock().get());
     touchDown(next);
     EXPECT_EQ(t->currentPage(), 1) << "before the release";
     EXPECT_EQ(effects(), std::vector<std::string>{"se_btn_positive"});
     EXPECT_TRUE(t->isCloseEnabled());
-    EXPECT_FALSE(t->nextButton->isVisible());
-    EXPECT_TRUE(t->prevButton->isVisible());
+    EXPECT_FALSE(t->nextButton.lock()->isVisible());
+    EXPECT_TRUE(t->prevButton.lock()->isVisible());
     touchUp(next);
     frames(30);
 
-    const eng::Vec2 prev = centre(t->prevButton);
+    const eng::Vec2 prev = centre(t->prevButton.lock().get());
     touchDown(prev);
     EXPECT_EQ(t->currentPage(), 0);
-    EXPECT_EQ(t->prevButton->getColor(), eng::Color3B::white()) << "hidden arrows come back untinted";
-    EXPECT_FALSE(t->prevButton->isVisible());
-    EXPECT_TRUE(t->nextButton->isVisible());
+    EXPECT_EQ(t->prevButton.lock()->getColor(), eng::Color3B::white()) << "hidden arrows come back untinted";
+    EXPECT_FALSE(t->prevButton.lock()->isVisible());
+    EXPECT_TRUE(t->nextButton.lock()->isVisible());
     touchUp(prev);
     EXPECT_TRUE(t->isCloseEnabled()) << "once read to the end it stays closable";
 }
@@ -158,11 +159,11 @@ TEST_F(TutorialTest, AnArrowIsGreyWhileHeld) {
     RecordingScreen* s = runRecording("Help");
     Tutorial* t = Tutorial::showTutorial(s, 6, 3, events::TUTORIAL_CLOSED);
     frames(1);
-    const eng::Vec2 next = centre(t->nextButton);
+    const eng::Vec2 next = centre(t->nextButton.lock().get());
     touchDown(next);
-    EXPECT_EQ(t->nextButton->getColor(), eng::Color3B(40, 40, 40));
+    EXPECT_EQ(t->nextButton.lock()->getColor(), eng::Color3B(40, 40, 40));
     touchUp(next);
-    EXPECT_EQ(t->nextButton->getColor(), eng::Color3B::white());
+    EXPECT_EQ(t->nextButton.lock()->getColor(), eng::Color3B::white());
 }
 
 TEST_F(TutorialTest, TheFeverTutorialHasThreePagesAndBothArrowsInTheMiddle) {
@@ -172,14 +173,14 @@ TEST_F(TutorialTest, TheFeverTutorialHasThreePagesAndBothArrowsInTheMiddle) {
     EXPECT_EQ(pictures(t), (std::vector<std::string>{"Images/tutorial_3_1.png", "Images/tutorial_3_2.png",
                                                      "Images/tutorial_4_1.png"}));
     frames(1);
-    tap(t->nextButton);
+    tap(t->nextButton.lock().get());
     EXPECT_EQ(t->currentPage(), 1);
-    EXPECT_TRUE(t->nextButton->isVisible());
-    EXPECT_TRUE(t->prevButton->isVisible());
+    EXPECT_TRUE(t->nextButton.lock()->isVisible());
+    EXPECT_TRUE(t->prevButton.lock()->isVisible());
     frames(30);
-    tap(t->nextButton);
+    tap(t->nextButton.lock().get());
     EXPECT_EQ(t->currentPage(), 2);
-    EXPECT_FALSE(t->nextButton->isVisible());
+    EXPECT_FALSE(t->nextButton.lock()->isVisible());
     nlohmann::json out;
     s->dumpScreen(out);
     EXPECT_EQ(out.at("tutorial"), (nlohmann::json{{"id", 6}, {"page", 3}, {"pages", 3}, {"closeEnabled", true}}));
@@ -195,31 +196,33 @@ TEST_F(TutorialTest, PageDotsCountTheBooksPagesAndMarkTheOneShown) {
         RecordingScreen* s = runRecording("Help");
         Tutorial* t = Tutorial::showTutorial(s, id, pages, events::TUTORIAL_CLOSED);
         frames(1);
-        const std::vector<eng::Sprite*>& dots = t->pageDots();
+        const std::vector<eng::Weak<eng::Sprite>>& dots = t->pageDots();
         ASSERT_EQ(dots.size(), pages == 1 ? 0u : static_cast<std::size_t>(pages));
         auto marked = [&] {
             std::vector<int> out;
             for (std::size_t i = 0; i < dots.size(); ++i)
-                if (dots[i]->getColor() == Tutorial::PAGE_DOT_CURRENT) out.push_back(static_cast<int>(i));
+                if (dots[i].lock()->getColor() == Tutorial::PAGE_DOT_CURRENT)
+                    out.push_back(static_cast<int>(i));
             return out;
         };
         if (dots.empty()) continue;
         std::vector<eng::ui::ImageView*> views;
-        collect(t->pageView->getPage(0), views);
+        collect(t->pageView.lock()->getPage(0), views);
         ASSERT_EQ(views.size(), 1u);
         const eng::Rect card = views[0]->worldBoundingBox();
         for (std::size_t i = 0; i < dots.size(); ++i) {
-            EXPECT_TRUE(dots[i]->isVisible());
-            const eng::Rect box = dots[i]->worldBoundingBox();
+            EXPECT_TRUE(dots[i].lock()->isVisible());
+            const eng::Rect box = dots[i].lock()->worldBoundingBox();
             EXPECT_TRUE(card.contains({box.minX(), box.minY()}) && card.contains({box.maxX(), box.maxY()}))
                 << "dot " << i << " on the card";
-            EXPECT_FALSE(box.intersects(t->closeButton->getChildByTag(0)->worldBoundingBox()));
+            EXPECT_FALSE(box.intersects(t->closeButton.lock()->getChildByTag(0)->worldBoundingBox()));
             if (i > 0) {
-                EXPECT_GT(box.minX(), dots[i - 1]->worldBoundingBox().maxX()) << "left to right, apart";
+                EXPECT_GT(box.minX(), dots[i - 1].lock()->worldBoundingBox().maxX())
+                    << "left to right, apart";
             }
         }
         EXPECT_EQ(marked(), std::vector<int>{0});
-        tap(t->nextButton);
+        tap(t->nextButton.lock().get());
         EXPECT_EQ(marked(), std::vector<int>{1}) << "by the arrow";
         frames(30);
         swipe({320, 600}, 200);
