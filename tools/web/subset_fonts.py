@@ -2,6 +2,7 @@
 """Cuts the game's fonts down for a page's first load.
 
 Usage: subset_fonts.py FONT_DIR OUT_DIR TEXT_SOURCE...
+       subset_fonts.py --coverage-only FONT_DIR OUT_DIR
 
 Each face in FONT_DIR (rounded-mplus-1c-medium.ttf and rounded-mplus-1c-heavy.ttf) is written to
 OUT_DIR with only the characters that the game can show without the player's own input: every
@@ -9,13 +10,24 @@ character of the TEXT_SOURCE files and folders (the game's tables and sources), 
 hanzi and its symbols: what names are written in), ASCII, CJK punctuation and full-width forms.
 A name that needs a character outside that set makes the page fetch the whole face
 (web/page.js). Needs fontTools (Debian's python3-fonttools).
+
+Beside them it writes coverage.txt, the code points that the WHOLE faces have: the page asks it
+whether a name can be drawn at all (engine/backends/sdl/glyph_list.h), since a name that needs a
+letter outside the cut-down faces is drawn once the whole faces are fetched. --coverage-only
+writes that list alone.
 """
 import os
 import sys
 
-from fontTools import subset
+try:
+    from fontTools import subset, ttLib
+except ImportError:  # said by main
+    subset = ttLib = None
 
 FACES = ["rounded-mplus-1c-medium.ttf", "rounded-mplus-1c-heavy.ttf"]
+# Font names the page links to one of FACES (the two bold names are one face).
+ALIASES = {"rounded-mplus-1m-bold.ttf": "rounded-mplus-1c-heavy.ttf"}
+COVERAGE = "coverage.txt"
 TEXT_EXTENSIONS = {".csv", ".txt", ".ini", ".xml", ".plist", ".json", ".cpp", ".h", ".js", ".html"}
 
 
@@ -54,7 +66,45 @@ def characters(sources):
     return sorted(chars)
 
 
+def ranges_text(codepoints):
+    """"20-7e a0 a2-ff ...": the code points as hex ranges, in order."""
+    out = []
+    cps = sorted(codepoints)
+    i = 0
+    while i < len(cps):
+        j = i
+        while j + 1 < len(cps) and cps[j + 1] == cps[j] + 1:
+            j += 1
+        out.append(f"{cps[i]:x}" if i == j else f"{cps[i]:x}-{cps[j]:x}")
+        i = j + 1
+    return " ".join(out)
+
+
+def write_coverage(font_dir, path):
+    """Writes the code points of each whole face, one line per group of faces with one map."""
+    groups = {}  # code points -> face names
+    for face in FACES:
+        font = ttLib.TTFont(os.path.join(font_dir, face), lazy=True)
+        cmap = frozenset(font.getBestCmap())
+        font.close()
+        names = groups.setdefault(cmap, [])
+        names.append(face)
+        names.extend(alias for alias, real in ALIASES.items() if real == face)
+    lines = ["# The code points each whole face has (the first load's faces are cut down).",
+             "# Face names, a colon, then code points and ranges in hex."]
+    lines += [" ".join(names) + ": " + ranges_text(cmap) for cmap, names in groups.items()]
+    with open(path, "w", encoding="ascii") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def main():
+    if ttLib is None:
+        print("subset_fonts: fontTools is missing (Debian's python3-fonttools); nothing written", file=sys.stderr)
+        return 0 if sys.argv[1:2] == ["--coverage-only"] else 1
+    if len(sys.argv) == 4 and sys.argv[1] == "--coverage-only":
+        os.makedirs(sys.argv[3], exist_ok=True)
+        write_coverage(sys.argv[2], os.path.join(sys.argv[3], COVERAGE))
+        return 0
     if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
@@ -62,12 +112,13 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     chars = characters(sources)
     listing = os.path.join(out_dir, "characters.txt")
-    outputs = [os.path.join(out_dir, f) for f in FACES]
+    outputs = [os.path.join(out_dir, f) for f in FACES + [COVERAGE]]
     newest_face = max(os.path.getmtime(os.path.join(font_dir, f)) for f in FACES)
     if os.path.exists(listing) and all(os.path.exists(o) and os.path.getmtime(o) >= newest_face for o in outputs):
         with open(listing, encoding="utf-8") as f:
             if f.read() == "".join(chars):
                 return 0  # made before from the same faces and characters
+    write_coverage(font_dir, os.path.join(out_dir, COVERAGE))
     options = subset.Options()
     options.layout_features = ["*"]
     options.name_IDs = ["*"]

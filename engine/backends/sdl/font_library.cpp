@@ -1,6 +1,7 @@
 // Glyph metrics and pictures through SDL_ttf (see font_library.h).
 #include "backends/sdl/font_library.h"
 
+#include "engine/label.h"
 #include "engine/log.h"
 
 #include <algorithm>
@@ -96,6 +97,11 @@ FontLibrary::Face& FontLibrary::face(const FontSpec& f) {
     return *lastFace_;
 }
 
+bool FontLibrary::drawnAsNothing(Face& face, char32_t cp) {
+    if (!isDefaultIgnorable(cp) || !face.metricFont.shared) return false;
+    return !TTF_GlyphIsProvided32(face.metricFont.shared->font, cp);
+}
+
 float FontLibrary::advance(const FontSpec& f, char32_t cp) {
     Face& fc = face(f);
     if (cp < 0x20) return 0; // line breaks and other control characters take no room
@@ -103,10 +109,19 @@ float FontLibrary::advance(const FontSpec& f, char32_t cp) {
     int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
     float a = f.size / 2;
     TTF_Font* metric = use(fc.metricFont);
-    if (metric && TTF_GlyphMetrics32(metric, cp, &minx, &maxx, &miny, &maxy, &adv) == 0)
+    if (drawnAsNothing(fc, cp))
+        a = 0;
+    else if (metric && TTF_GlyphMetrics32(metric, cp, &minx, &maxx, &miny, &maxy, &adv) == 0)
         a = adv * fc.metricUnits;
     fc.advances[cp] = a;
     return a;
+}
+
+bool FontLibrary::hasGlyph(const std::string& fontFile, char32_t cp) {
+    // Any size will do: every size of a face shares one font object and its character map.
+    Face& fc = face(FontSpec{fontFile, 24, 0});
+    if (!fc.metricFont.shared) return true;
+    return TTF_GlyphIsProvided32(fc.metricFont.shared->font, cp) != 0;
 }
 
 FontMetrics FontLibrary::metrics(const FontSpec& f) {
@@ -128,7 +143,7 @@ void FontLibrary::prepareRaster(Face& face, const FontSpec& f, float pixelsPerUn
 
 Glyph FontLibrary::glyph(const FontSpec& f, char32_t cp, float pixelsPerUnit) {
     Face& fc = face(f);
-    if (cp < 0x20) return {}; // nor have a picture
+    if (cp < 0x20 || drawnAsNothing(fc, cp)) return {}; // nor have a picture
     prepareRaster(fc, f, pixelsPerUnit);
     if (auto it = fc.glyphs.find(cp); it != fc.glyphs.end()) return it->second;
     Glyph g = rasterise(fc, cp);

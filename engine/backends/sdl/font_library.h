@@ -31,6 +31,9 @@ public:
     FontMetrics metrics(const FontSpec& f);
     // `pixelsPerUnit`: output pixels per design unit, the scale glyphs are drawn at.
     Glyph glyph(const FontSpec& f, char32_t cp, float pixelsPerUnit);
+    // Whether the face that draws `fontFile` has a glyph of its own for `cp` (true when no face
+    // opens at all: there is nothing to ask).
+    bool hasGlyph(const std::string& fontFile, char32_t cp);
     void setResolve(Resolve r) { resolve_ = std::move(r); }
     const GlyphAtlas& atlas() const { return atlas_; }
 
@@ -52,6 +55,8 @@ private:
     TTF_Font* use(const SizedFont& sized);
     void prepareRaster(Face& face, const FontSpec& f, float pixelsPerUnit);
     Glyph rasterise(Face& face, char32_t cp);
+    // A default-ignorable letter that the face has no glyph for: drawn as nothing, taking no room.
+    bool drawnAsNothing(Face& face, char32_t cp);
 
     Resolve resolve_;
     bool ttf_ = false;

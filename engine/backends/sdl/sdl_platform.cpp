@@ -2,6 +2,8 @@
 #include "backends/sdl/sdl_platform.h"
 #include "backends/sdl/window_state.h"
 
+#include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
 
 #include <SDL_image.h>
@@ -97,6 +99,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& o, SdlError* 
     p->renderer_->updateLetterbox();
     p->fonts_ = std::make_unique<FontLibrary>(p->sdl_, nullptr, p->window_ == nullptr);
     p->textInputHook_ = o.textInput;
+    p->glyphListPath_ = o.glyphList;
     return p;
 }
 
@@ -120,6 +123,23 @@ Ptr<Texture> SdlPlatform::loadTexture(const std::string& assetPath, const std::v
 
 Glyph SdlPlatform::glyph(const FontSpec& f, char32_t cp) {
     return fonts_->glyph(f, cp, renderer_->letterbox().scale);
+}
+
+bool SdlPlatform::hasGlyph(const std::string& fontFile, char32_t cp) {
+    if (!glyphListPath_.empty() && !glyphList_) {
+        glyphList_.emplace();
+        Engine* e = Engine::current();
+        if (auto text = e && e->hasFiles() ? e->files().readText(glyphListPath_) : std::nullopt) {
+            int bad = 0;
+            glyphList_ = GlyphList::parse(*text, &bad);
+            if (bad > 0)
+                log::warn("text: {} line(s) of {} do not read; those faces answer for themselves", bad,
+                          glyphListPath_);
+        }
+    }
+    if (glyphList_)
+        if (auto has = glyphList_->has(fontFile, cp)) return *has;
+    return fonts_->hasGlyph(fontFile, cp);
 }
 
 InputGeometry SdlPlatform::geometry() const {

@@ -2,6 +2,7 @@
 // The SDL platform: a resizable window with an accelerated (or software) renderer, or an
 // offscreen software surface; the renderer, fonts, pictures and input of the backend.
 #include "backends/sdl/font_library.h"
+#include "backends/sdl/glyph_list.h"
 #include "backends/sdl/sdl_input.h"
 #include "backends/sdl/sdl_renderer.h"
 #include "engine/platform.h"
@@ -26,6 +27,9 @@ public:
     float advance(const FontSpec& f, char32_t cp) override { return fonts_->advance(f, cp); }
     FontMetrics metrics(const FontSpec& f) override { return fonts_->metrics(f); }
     Glyph glyph(const FontSpec& f, char32_t cp) override;
+    // From the whole faces' list when the options name one and it names the face, else from the
+    // face that draws the font.
+    bool hasGlyph(const std::string& fontFile, char32_t cp) override;
     Renderer* renderer() override { return renderer_.get(); }
     void pollInput(std::vector<InputEvent>& out) override;
     void setTextInput(bool on, Rect area) override;
@@ -56,6 +60,8 @@ private:
     bool textInput_ = false;
     std::string stateFile_;
     std::function<void(bool, Rect)> textInputHook_;
+    std::string glyphListPath_;
+    std::optional<GlyphList> glyphList_; // read on the first question
 };
 
 } // namespace eng::sdl

@@ -19,6 +19,8 @@ SdlOptions browserSdlOptions(const std::string& assets, const std::string& writa
     o.width = w > 0 ? int(w) : 390;
     o.height = h > 0 ? int(h) : 844;
     o.textInput = showPageTextField;
+    // The first load's faces are cut down: whether a letter can be drawn is the whole faces' answer.
+    o.glyphList = "fonts/coverage.txt";
     o.audio = false; // the page's own Web Audio (makePageAudio) takes its place
     return o;
 }

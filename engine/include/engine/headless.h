@@ -23,10 +23,20 @@ struct HeadlessOptions {
 
 class NullPlatform : public Platform {
 public:
+    NullPlatform();
+    ~NullPlatform() override;
     const char* name() const override { return "null"; }
     Ptr<Texture> loadTexture(const std::string& path, const std::vector<uint8_t>& bytes) override;
     float advance(const FontSpec& f, char32_t cp) override;
     FontMetrics metrics(const FontSpec& f) override;
+    // Read from the font file itself (FreeType), so the answers are the window's. A font that is
+    // missing or does not open has every glyph (one warning per file): a missing asset never
+    // refuses a text. The system font (empty path) has every glyph too.
+    bool hasGlyph(const std::string& fontFile, char32_t cp) override;
+
+private:
+    class FontFiles;
+    std::unique_ptr<FontFiles> fonts_;
 };
 
 // An engine on the null backend with every service set (recording audio, host, ads, addresses).

@@ -95,5 +95,13 @@ std::u32string utf8ToCodepoints(const std::string& s);
 std::string codepointsToUtf8(const std::u32string& s);
 // Unicode East Asian Width W or F.
 bool isWideCodepoint(char32_t c);
+// Unicode's default-ignorable code points (zero-width spaces and joiners, direction marks,
+// variation selectors, the BOM, tags): drawn as nothing when the font has no glyph for them.
+bool isDefaultIgnorable(char32_t c);
+// Whether every letter of the UTF-8 `text` can be drawn in the font `fontFile` (asset path;
+// empty: the system font) of the current engine's backend, rather than as the font's empty box.
+// Line breaks and other control characters, and default-ignorable code points, need no glyph.
+// The empty text is drawable.
+bool canDrawText(const std::string& fontFile, const std::string& text);
 
 } // namespace eng

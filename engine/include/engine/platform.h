@@ -88,6 +88,10 @@ public:
     virtual FontMetrics metrics(const FontSpec& f) = 0;
     // The drawn glyph; null backend returns an empty glyph.
     virtual Glyph glyph(const FontSpec& f, char32_t cp) { (void)f; (void)cp; return {}; }
+    // Whether the font (asset path; empty: the system font) has a glyph of its own for `cp`, so
+    // that the letter is not drawn as the font's empty box. Every backend answers from the
+    // same faces the window draws with; canDrawText (label.h) asks for a whole text.
+    virtual bool hasGlyph(const std::string& fontFile, char32_t cp) = 0;
 
     // Drawing: null when the backend draws nothing.
     virtual Renderer* renderer() { return nullptr; }

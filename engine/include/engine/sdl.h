@@ -34,6 +34,10 @@ struct SdlOptions {
     // A host with a text field of its own (a page's HTML input) takes text input in SDL's place:
     // called as an edit box opens (with its box in design units) and closes.
     std::function<void(bool on, Rect area)> textInput;
+    // Asset path of a list of the code points of the whole faces (glyph_list.h), for a host whose
+    // fonts are cut down until it fetches the whole ones (a page): whether a letter can be drawn
+    // is answered from it for the faces it names. Empty: every face answers for itself.
+    std::string glyphList;
 };
 
 // Why the backend could not start. A missing display exits with status kNoDisplayStatus.
