@@ -19,5 +19,8 @@ public:
     std::string negativeLabel;    // caption of the negative (left) button
     std::string negativeEvent;    // event name it sends
     std::string placeholder;      // placeholder of the edit box (edit variant)
+    std::string editText;         // what the edit box holds when it opens (edit variant)
+    std::string editNote;         // one line over the edit box, shown at once (edit variant): why
+                                  // what it holds was not taken
     bool isEdit = false;          // edit variant: taller background, a one-line edit box, message left-aligned
 };

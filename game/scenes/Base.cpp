@@ -31,6 +31,12 @@ constexpr int kCaptionZ = 10003;
 constexpr float kOpenSeconds = 0.1f;
 constexpr eng::Color3B kEditInk{74, 44, 72};          // the art's plum ink, on the light box
 constexpr eng::Color3B kEditPlaceholder{166, 166, 166};
+// The line over the edit box: pale yellow on the popup's pink, in the band between its message
+// and the box.
+constexpr eng::Color4B kEditNoteInk{255, 236, 150, 255};
+constexpr float kEditNoteSize = 26;
+constexpr eng::Vec2 kEditNoteAt{80, 742};
+constexpr float kEditNoteWidth = 480;
 
 // Positions of the ordinary popup and of the edit variant (design units).
 struct PopupLayout {
@@ -158,10 +164,20 @@ void Base::showPopup(PopupParams* params) {
         box->setDelegate(this);
         box->setPlaceHolder(p.placeholder);
         box->setMaxLength(POPUP_EDIT_MAX_LENGTH);
+        box->setText(p.editText);
         box->setTouchEnabled(true);
         content->addChild(box);
         editBox = box;
         box->openKeyboard();   // the keyboard opens with the popup
+        if (!p.editNote.empty()) {
+            auto note = Utility::getFontWithLabelName(static_cast<int>(kEditNoteSize), FONT_ROUNDED);
+            note->setTextColor(kEditNoteInk);
+            note->setString(p.editNote);
+            note->setDimensions(kEditNoteWidth, 0);
+            note->setHorizontalAlignment(eng::HAlign::Center);
+            note->setPosition(kEditNoteAt);
+            content->addChild(note, kMessageZ);
+        }
     } else {
         auto bg = eng::Sprite::create(assets::path(assets::Picture::Popup));
         bg->setPosition(w / 2, h / 2);
@@ -219,7 +235,7 @@ void Base::showPopup(PopupParams* params) {
     content->setScale(0);
     content->runAction(eng::act::scaleTo(kOpenSeconds, 1));
 
-    ShownPopup shown{p.title, p.message, {}, p.isEdit};
+    ShownPopup shown{p.title, p.message, {}, p.isEdit, p.isEdit ? p.editNote : std::string{}};
     if (p.buttonCount != 1) shown.buttons.push_back(p.negativeLabel);
     shown.buttons.push_back(p.positiveLabel);
     shownPopup_ = std::move(shown);
@@ -331,7 +347,8 @@ void Base::dumpScreen(nlohmann::json& out) const {
         if (auto box = editBox.lock(); shownPopup_->edit && box) {
             popup["edit"] = {{"text", box->getText()},
                              {"placeholder", box->getPlaceHolder()},
-                             {"editing", box->isEditing()}};
+                             {"editing", box->isEditing()},
+                             {"note", shownPopup_->note}};
         }
         out["popup"] = std::move(popup);
     }

@@ -145,6 +145,7 @@ private:
         std::string title, message;
         std::vector<std::string> buttons;   // captions, left to right
         bool edit = false;
+        std::string note;                   // the line over the edit box
     };
     std::optional<ShownPopup> shownPopup_;
     eng::Weak<eng::Node> popupLayer_;   // the dim layer of the open popup

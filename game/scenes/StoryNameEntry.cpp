@@ -1,10 +1,14 @@
 // Name entry: a story row with speaker -1 stops the story and asks for the hero's name or one of
 // the two women's. The name is saved as soon as it is typed and then shown for confirmation;
-// "更正" asks again and the next name overwrites it. A replay from the gallery asks nothing.
+// "更正" asks again and the next name overwrites it. A replay from the gallery asks nothing. A
+// name with a letter the game's fonts cannot draw (an emoji) would show as empty boxes on every
+// plate: it is not taken, and the box keeps it with a line that says why.
+#include "core/Assets.h"
 #include "core/EventNames.h"
 #include "core/PopupParams.h"
 #include "core/Utility.h"
 #include "data/PlayerData.h"
+#include "engine/label.h"
 #include "engine/log.h"
 #include "scenes/StoryScene.h"
 
@@ -50,6 +54,16 @@ const NameVariant* variantOfEvent(const std::string& event) {
     return nullptr;
 }
 
+constexpr const char* kUndrawableNote = "有些字显示不出来，请换成别的字";
+
+// Whether every font a name is drawn in has every letter of it: each of the game's fonts (the
+// story's lines, popups and the home and stage headers, the story's name plate, its narration).
+bool fontsDraw(const std::string& name) {
+    for (const assets::FontRow& font : assets::kFonts)
+        if (!eng::canDrawText(font.path, name)) return false;
+    return true;
+}
+
 } // namespace
 
 void StoryScene::startNameEntry(int humanId, const std::string& text) {
@@ -64,6 +78,12 @@ void StoryScene::startNameEntry(int humanId, const std::string& text) {
         nextRow();
         return;
     }
+    askForName(variant->event, {}, {});
+}
+
+void StoryScene::askForName(const std::string& eventName, const std::string& typed, const std::string& note) {
+    const NameVariant* variant = variantOfEvent(eventName);
+    if (!variant) return;
     auto popup = PopupParams::create();
     popup->isEdit = true;
     popup->buttonCount = 1;
@@ -72,6 +92,8 @@ void StoryScene::startNameEntry(int humanId, const std::string& text) {
     popup->positiveLabel = "确认";
     popup->positiveEvent = variant->event;
     popup->placeholder = "姓名或者昵称";
+    popup->editText = typed;
+    popup->editNote = note;
     showPopup(popup);
     storyState = STATE_NAMING;
 }
@@ -88,6 +110,13 @@ void StoryScene::confirmName(const std::string& eventName) {
         refusal->positiveLabel = "OK";
         refusal->positiveEvent = events::EDIT_NAME_RE_EDIT;
         showPopup(refusal);
+        return;
+    }
+    if (!fontsDraw(editText)) {
+        eng::log::info("name not taken: a letter of it has no glyph in the game's fonts");
+        const std::string typed = editText;
+        editText.clear();
+        askForName(eventName, typed, kUndrawableNote);
         return;
     }
     // Saved before the player confirms: "更正" leads to a new entry that overwrites it.

@@ -163,8 +163,12 @@ private:
     // --- name entry (StoryNameEntry.cpp) ---
     // The row asks for a name: a replay skips it, else the name-entry popup opens.
     void startNameEntry(int humanId, const std::string& text);
-    // The name typed for one of the three names: refused when empty, else stored, saved and
-    // shown for confirmation.
+    // The name-entry popup of the name that `eventName` confirms, its box holding `typed` and
+    // `note` over it (both may be empty).
+    void askForName(const std::string& eventName, const std::string& typed, const std::string& note);
+    // The name typed for one of the three names: refused when empty (a popup says so) or when
+    // the fonts cannot draw a letter of it (the box keeps it, with the reason), else stored,
+    // saved and shown for confirmation.
     void confirmName(const std::string& eventName);
 
     // --- the end of the story (StoryEnding.cpp) ---

@@ -1,8 +1,10 @@
 // Name entry on the story screen: the three variants and their popups, the name saved as typed
-// and used by the later rows, the empty name refused, "更正" asking again, at most eight letters,
-// and a gallery replay that asks nothing.
+// and used by the later rows, the empty name refused, a name the fonts cannot draw refused with
+// the reason, "更正" asking again, at most eight letters, and a gallery replay that asks nothing.
 #include "StoryTestSupport.h"
 #include "engine/store.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -134,6 +136,71 @@ TEST_F(NameEntryTest, ANameOfSpacesOrInvisibleCharactersIsRefusedAsAnEmptyOne) {
     enter("\u200B小明"); // something shows: kept as typed
     tapConfirm(s);
     EXPECT_EQ(store().getString("SAVED_KEY_USER_NAME"), "\u200B小明");
+}
+
+struct DrawableCase {
+    int human;
+    const char* text;
+    const char* key;
+    const char* typed;
+    bool drawn;     // every letter has a glyph in the fonts names are drawn in
+};
+
+TEST_F(NameEntryTest, ANameTheFontsCannotDrawIsNotTakenAndTheBoxKeepsItWithTheReason) {
+    constexpr const char* kReason = "有些字显示不出来，请换成别的字";
+    const DrawableCase cases[] = {
+        {21, "【请输入主角的名字】", "SAVED_KEY_USER_NAME", "小明😀", false},
+        {21, "【请输入她的名字】", "SAVED_KEY_CHARA_A_NAME", "\uE000", false},           // private use
+        {22, "【请输入曾经喜欢的人的名字】", "SAVED_KEY_CHARA_B_NAME", "👨‍👩‍👧家", false}, // joined emoji
+        {21, "【请输入主角的名字】", "SAVED_KEY_USER_NAME", "小明", true},
+        {21, "【请输入她的名字】", "SAVED_KEY_CHARA_A_NAME", "堃喆", true}, // rare, outside GB 2312
+        {22, "【请输入曾经喜欢的人的名字】", "SAVED_KEY_CHARA_B_NAME", "Mia ☆", true},
+    };
+    for (const DrawableCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        names("", "", "");
+        PlayerData::save();
+        StoryScene* s = openAtNameRow(c.human, c.text);
+        EXPECT_EQ(popup(s)["edit"]["note"], "") << "no reason before a name is refused";
+        enter(c.typed);
+        tapConfirm(s);
+        nlohmann::json p = popup(s);
+        ASSERT_TRUE(p.is_object());
+        if (c.drawn) {
+            EXPECT_EQ(p["edit"], nullptr) << "on to the confirmation";
+            EXPECT_NE(p["message"].get<std::string>().find(c.typed), std::string::npos);
+            EXPECT_EQ(store().getString(c.key), c.typed);
+            continue;
+        }
+        EXPECT_EQ(p["title"], "输入姓名") << "the name-entry popup stays";
+        EXPECT_EQ(p["buttons"], (nlohmann::json{"确认"}));
+        EXPECT_EQ(p["edit"]["text"], c.typed) << "the box keeps what was typed";
+        EXPECT_EQ(p["edit"]["editing"], true);
+        EXPECT_EQ(p["edit"]["note"], kReason);
+        std::vector<eng::Label*> labels;
+        collect(s, labels);
+        EXPECT_EQ(std::count_if(labels.begin(), labels.end(),
+                                [&](eng::Label* l) { return l->getString() == kReason && l->isVisible(); }),
+                  1)
+            << "the reason is on the popup";
+        EXPECT_EQ(store().getString(c.key), "") << "not taken";
+        EXPECT_EQ(s->rowIndex, 1);
+        EXPECT_EQ(s->storyState, StoryScene::STATE_NAMING);
+
+        tapConfirm(s); // again, unchanged: refused again
+        EXPECT_EQ(popup(s)["edit"]["note"], kReason);
+        EXPECT_EQ(store().getString(c.key), "");
+
+        // The player takes the letters out and types another name.
+        for (std::size_t i = 0; i < eng::utf8ToCodepoints(c.typed).size(); ++i)
+            pressKey(eng::InputEvent::Key::Backspace);
+        type("小红");
+        tapConfirm(s);
+        p = popup(s);
+        EXPECT_EQ(p["edit"], nullptr) << "on to the confirmation";
+        EXPECT_NE(p["message"].get<std::string>().find(" 小红 "), std::string::npos) << p["message"];
+        EXPECT_EQ(store().getString(c.key), "小红");
+    }
 }
 
 TEST_F(NameEntryTest, ConfirmTakesWhatTheBoxShows) {

@@ -46,7 +46,8 @@ TEST_F(PopupTest, DefaultsOfTheParameters) {
     auto p = PopupParams::create();
     EXPECT_EQ(p->buttonCount, 2);
     EXPECT_TRUE(p->title.empty() && p->message.empty() && p->positiveLabel.empty() && p->positiveEvent.empty() &&
-                p->negativeLabel.empty() && p->negativeEvent.empty() && p->placeholder.empty());
+                p->negativeLabel.empty() && p->negativeEvent.empty() && p->placeholder.empty() &&
+                p->editText.empty() && p->editNote.empty());
     EXPECT_FALSE(p->isEdit);
 }
 
@@ -382,7 +383,16 @@ TEST_F(PopupTest, DumpDescribesTheOpenPopup) {
     EXPECT_EQ(out.at("popup"), (nlohmann::json{{"title", "标题"},
                                                {"message", "消息"},
                                                {"buttons", {"取消", "确定"}},
-                                               {"edit", {{"text", "名"}, {"placeholder", ""}, {"editing", true}}}}));
+                                               {"edit", {{"text", "名"}, {"placeholder", ""}, {"editing", true},
+                                                         {"note", ""}}}}));
+    // An edit popup that opens on a text, with a line over its box.
+    p->editText = "小明";
+    p->editNote = "一行字";
+    s->showPopup(p);
+    type("红");
+    s->dumpScreen(out);
+    EXPECT_EQ(out.at("popup").at("edit"),
+              (nlohmann::json{{"text", "小明红"}, {"placeholder", ""}, {"editing", true}, {"note", "一行字"}}));
     s->closePopup();
     out = nlohmann::json::object();
     s->dumpScreen(out);

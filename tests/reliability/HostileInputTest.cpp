@@ -44,6 +44,7 @@ void named(rel::PlayedGame& game, const std::string& user = "小明") {
 struct NameCase {
     std::string typed;
     std::string kept; // what the one-line box keeps: no control characters, at most eight letters
+    bool drawn = true; // false: a letter the game's fonts have no glyph for, so the name is refused
 };
 
 std::vector<NameCase> nameCases() {
@@ -51,8 +52,8 @@ std::vector<NameCase> nameCases() {
     return {
         {t[0], "一二三四五六七八"},
         {t[1], "一二三四五六七八"},
-        {t[2], "😀🌸👍🏽🎉"},
-        {t[3], "👨‍👩‍👧‍👦家"},
+        {t[2], "😀🌸👍🏽🎉", false},
+        {t[3], "👨‍👩‍👧‍👦家", false},
         {t[4], "%s%n%x%d"},
         {t[5], "{}{0}{:>"},
         {t[6], "$"},
@@ -60,7 +61,7 @@ std::vector<NameCase> nameCases() {
         {t[8], "__ME__"},
         {t[9], "__A____B"},
         {t[10], "a[31mbc"},
-        {t[11], "\uFFFD\uFFFD\uFFFD(\uFFFD\uFFFD"}, // each byte that starts nothing is a letter of its own
+        {t[11], "\uFFFD\uFFFD\uFFFD(\uFFFD\uFFFD", false}, // each byte that starts nothing is a letter of its own
         {t[12], t[12]},
         {t[13], "'); DROP"},
         {t[14], "../../.."},
@@ -70,19 +71,25 @@ std::vector<NameCase> nameCases() {
 }
 
 // A fresh game's story up to its first name entry, the name typed there and confirmed, then on
-// until the story shows it; the home screen after.
+// until the story shows it; the home screen after. A name the fonts cannot draw stays in the box
+// with the reason, and nothing is stored.
 TEST(HostileNames, TypedAtTheNameEntryAreKeptAsTypedAndShownByTheStoryAndHome) {
     const auto cases = nameCases();
     ASSERT_EQ(cases.size(), rel::hostileTexts().size());
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.kept);
         rel::PlayedGame game({TAPSTORY_ASSETS, "", 3, kStart});
-        bool asked = false, confirmed = false, shownInStory = false;
-        for (int step = 0; step < 600 && !shownInStory; ++step) {
+        bool asked = false, confirmed = false, shownInStory = false, refused = false;
+        for (int step = 0; step < 600 && !shownInStory && !refused; ++step) {
             const json d = game.dump();
             const json& popup = d["popup"];
             std::string why;
-            if (popup.is_object() && popup["edit"].is_object() && popup["edit"]["text"] == "") {
+            if (asked && popup.is_object() && popup["edit"].is_object() && popup["edit"].value("note", "") != "") {
+                EXPECT_FALSE(c.drawn) << "refused: " << popup["edit"]["note"];
+                EXPECT_EQ(popup["edit"]["text"], c.kept) << "the box keeps the refused name";
+                EXPECT_EQ(PlayerData::getInstance()->userName, "") << "not taken";
+                refused = true;
+            } else if (popup.is_object() && popup["edit"].is_object() && popup["edit"]["text"] == "") {
                 // The first name asked for is the hero's; the others get plain names.
                 ASSERT_TRUE(game.play({std::string("type ") + (asked ? "小红" : c.typed), "frames 1"}, &why))
                     << why;
@@ -106,6 +113,11 @@ TEST(HostileNames, TypedAtTheNameEntryAreKeptAsTypedAndShownByTheStoryAndHome) {
             game.play("frames 2");
         }
         EXPECT_TRUE(asked) << "the story asks for the hero's name";
+        if (!c.drawn) {
+            EXPECT_TRUE(refused) << "a name the fonts cannot draw is refused";
+            EXPECT_EQ(game.dump()["store"].value("SAVED_KEY_USER_NAME", ""), "");
+            continue;
+        }
         EXPECT_TRUE(confirmed) << "and shows it in its confirmation";
         EXPECT_TRUE(shownInStory) << "and in its lines";
         EXPECT_EQ(game.dump()["store"]["SAVED_KEY_USER_NAME"], c.kept);
