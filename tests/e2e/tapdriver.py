@@ -8,10 +8,19 @@ line of JSON comes back, which the caller reads before deciding what to do next.
     game.quit()           # as a killed app: nothing more is saved
 
 The runner's log goes to a file of its own (`log_path`), so that a failing step can show it.
+
+A whole run at once, on a fresh save folder unless one is given:
+
+    done = run(binary, "frames 60\ndump\n")
+    assert done.status == 0, done.errors
+    state = done.dumps()[-1]
+
+This module is the one place the Python drivers start the built game (`launch`).
 """
 
 import json
 import os
+import shutil
 import subprocess
 import tempfile
 
@@ -20,26 +29,66 @@ class GameError(AssertionError):
     """The runner refused a line or ended before it was asked to."""
 
 
+def launch(binary, args, **popen):
+    """Starts the built game `binary` with `args` (a list); `popen` as subprocess.Popen takes it."""
+    return subprocess.Popen([binary] + list(args), **popen)
+
+
+def scripted_args(save_dir, offscreen=False, platform=None, seed=None, clock=None, assets=None):
+    """The options of a headless run reading its script from standard input."""
+    args = ["--headless", "--script", "-", "--save-dir", save_dir]
+    if offscreen:
+        args.append("--offscreen")
+    if platform:
+        args += ["--platform", platform]
+    if seed is not None:
+        args += ["--seed", str(seed)]
+    if clock is not None:
+        args += ["--clock", repr(float(clock))]
+    if assets:
+        args += ["--assets", assets]
+    return args
+
+
+class Run:
+    """A finished run: its exit status, standard output and standard error."""
+
+    def __init__(self, status, output, errors):
+        self.status, self.output, self.errors = status, output, errors
+
+    def dumps(self):
+        """The output's dump lines, parsed, in order."""
+        return [json.loads(line) for line in self.output.splitlines() if line.startswith("{")]
+
+
+def run(binary, script, save_dir=None, env=None, timeout=600, **options):
+    """Runs the built game headless on `script` (the text of a runner script) to its end, on
+    `save_dir` or on a fresh folder removed after the run; `options` as scripted_args takes them."""
+    folder = save_dir or tempfile.mkdtemp(prefix="tapstory-save-")
+    try:
+        proc = launch(binary, scripted_args(folder, **options), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                      stderr=subprocess.PIPE, text=True, encoding="utf-8", env=env)
+        try:
+            output, errors = proc.communicate(script, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            output, errors = proc.communicate()
+        return Run(proc.returncode, output, errors)
+    finally:
+        if not save_dir:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 class Game:
     def __init__(self, binary, save_dir, offscreen=False, platform=None, seed=None, clock=None, assets=None,
                  env=None):
-        args = [binary, "--headless", "--script", "-", "--save-dir", save_dir]
-        if offscreen:
-            args.append("--offscreen")
-        if platform:
-            args += ["--platform", platform]
-        if seed is not None:
-            args += ["--seed", str(seed)]
-        if clock is not None:
-            args += ["--clock", repr(float(clock))]
-        if assets:
-            args += ["--assets", assets]
+        args = scripted_args(save_dir, offscreen=offscreen, platform=platform, seed=seed, clock=clock, assets=assets)
         log = tempfile.NamedTemporaryFile(prefix="tapstory-runner-", suffix=".log", delete=False)
         self.log_path = log.name
         self._log = log
         self.last = None
-        self._proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
-                                      text=True, encoding="utf-8", bufsize=1, env=env)
+        self._proc = launch(binary, args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
+                            text=True, encoding="utf-8", bufsize=1, env=env)
 
     # -- plain commands -------------------------------------------------------------------------
     def send(self, line):

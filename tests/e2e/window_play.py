@@ -13,7 +13,6 @@ Exit status 0 when every check passes, 1 otherwise; 77 (skipped) without a displ
 import.
 """
 
-import json
 import os
 import shutil
 import sqlite3
@@ -25,6 +24,7 @@ import time
 from PIL import Image, ImageStat
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tapdriver  # noqa: E402
 from tapdriver import Game  # noqa: E402
 
 # The names, in Chinese and, where the display cannot type Chinese, in Latin letters. A virtual
@@ -247,7 +247,7 @@ def main():
     env = dict(os.environ, SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0",
                LC_ALL="C.UTF-8", XDG_CONFIG_HOME=os.path.join(out, "config"))
     log = open(os.path.join(out, "window.log"), "w")
-    game = subprocess.Popen([binary, "--save-dir", save, "--record", recording], stderr=log, env=env)
+    game = tapdriver.launch(binary, ["--save-dir", save, "--record", recording], stderr=log, env=env)
     try:
         wid = None
         for _ in range(300):
@@ -336,15 +336,11 @@ def main():
              f"left scene {stored.get('SAVED_KEY_AGO_SCENE')}")
 
     # The recording, replayed headless from a new save folder, ends with the same store.
-    replay_save = tempfile.mkdtemp(prefix="tapstory-replay-")
-    try:
-        result = subprocess.run([binary, "--headless", "--script", recording, "--save-dir", replay_save],
-                                capture_output=True, text=True)
-    finally:
-        shutil.rmtree(replay_save, ignore_errors=True)
-    if result.returncode != 0:
-        fail(f"the replay failed ({result.returncode}): {result.stderr[-2000:]}")
-    replayed = json.loads(result.stdout.strip().splitlines()[-1])
+    with open(recording, encoding="utf-8") as f:
+        result = tapdriver.run(binary, f.read())
+    if result.status != 0 or not result.dumps():
+        fail(f"the replay failed ({result.status}): {result.errors[-2000:]}")
+    replayed = result.dumps()[-1]
     if replayed["scene"] != "MainScene":
         fail(f"the replay ended on {replayed['scene']}")
     differ = [f"{key}: window {stored.get(key)!r}, replay {value!r}"

@@ -2,6 +2,7 @@
 // The game in a real SDL window (X11 under xvfb-run, else SDL's offscreen video driver) with the
 // recorder on, driven by synthetic SDL events frame slice by frame slice; and the built game run
 // as a program. Shared by the end-to-end tests of the window.
+#include "../support/game_process.h"
 #include "app/AppMain.h"
 #include "app/AppNames.h"
 #include "app/Recorder.h"
@@ -17,13 +18,12 @@
 #include "runner/StateDump.h"
 
 #include <SDL.h>
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -245,27 +245,6 @@ private:
     bool awayPending_ = false;
 };
 
-// The built game's output for `args`, and its exit status.
-inline std::string runGame(const std::string& args, int* status) {
-    Scratch out;
-    const std::string cmd = std::string("'") + TAPSTORY_BINARY + "' " + args + " > '" + (out.path / "out").string() +
-                            "' 2> '" + (out.path / "err").string() + "'";
-    const int raw = std::system(cmd.c_str());
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(out.path / "out");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline std::string lastLine(const std::string& text) {
-    std::istringstream in(text);
-    std::string line, last;
-    while (std::getline(in, line))
-        if (!line.empty()) last = line;
-    return last;
-}
-
 // A window session recorded to a file and replayed headless by the built game, each on a save
 // of its own, over the shipped assets with a short opening chapter.
 struct RecordedSession {
@@ -288,15 +267,13 @@ struct RecordedSession {
 
     // The replay's last dump; a failure (and an empty dump) when the game did not end well.
     nlohmann::json replay() const {
-        int status = -1;
-        const std::string out = runGame("--headless --script '" + recordingFile.string() + "' --save-dir '" +
-                                            replaySave.string() + "' --assets '" + assets.string() + "'",
-                                        &status);
-        if (status != 0) {
-            ADD_FAILURE() << "the replay ended with status " << status << ":\n" << out;
+        const test_support::GameRun run = test_support::runGame(
+            {"--save-dir", replaySave.string(), "--assets", assets.string()}, recording());
+        if (run.status != 0 || !run.lastDump().is_object()) {
+            ADD_FAILURE() << "the replay ended with status " << run.status << ":\n" << run.errors;
             return nlohmann::json::object();
         }
-        return nlohmann::json::parse(lastLine(out));
+        return run.lastDump();
     }
 };
 

@@ -3,9 +3,9 @@
 // write it plays without touching the save; on a full disk it plays on and saves again once
 // there is room.
 #include "../engine_services/test_support.h"
+#include "../support/game_process.h"
 #include "../support/store_faults.h"
 #include "AutoPlayer.h"
-#include "GameProcess.h"
 #include "Knobs.h"
 #include "PlayedGame.h"
 #include "StoreFile.h"
@@ -14,9 +14,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <fmt/format.h>
 #include <random>
 #include <sqlite3.h>
 #include <sys/mount.h>
@@ -44,28 +44,11 @@ struct Launch {
     std::string errors;
 };
 
-Launch launch(const std::string& folder, const std::string& script, std::vector<std::string> prefix = {}) {
-    TempDir logs;
-    std::vector<std::string> args = std::move(prefix);
-    const std::string binary = args.empty() ? TAPSTORY_BINARY : args.front();
-    if (!args.empty()) {
-        args.erase(args.begin());
-        args.push_back(TAPSTORY_BINARY);
-    }
-    for (const char* a : {"--headless", "--script", "-", "--assets"})
-        args.push_back(a);
-    args.push_back(rel::kShippedAssets);
-    args.push_back("--save-dir");
-    args.push_back(folder);
-    rel::GameProcess game(binary, args, logs / "stderr");
-    Launch out;
-    game.send(script + "dump\n");
-    game.closeInput();
-    while (auto line = game.readLine(60s))
-        out.dumps.push_back(json::parse(*line));
-    out.status = game.wait();
-    out.errors = game.errors();
-    return out;
+Launch launch(const std::string& folder, const std::string& script,
+              const std::vector<std::string>& prefix = {}) {
+    const test_support::GameRun run = test_support::runGame(
+        {"--assets", rel::kShippedAssets, "--save-dir", folder}, script + "dump\n", 60s, prefix);
+    return {run.status, run.dumps(), run.errors};
 }
 
 const std::string kNamed =
@@ -215,7 +198,7 @@ std::vector<std::string> asNobody() {
         TempDir logs;
         std::vector<std::string> probe(prefix.begin() + 1, prefix.end());
         probe.push_back("/bin/true");
-        rel::GameProcess switched(p, probe, logs / "stderr");
+        test_support::GameProcess switched(probe, logs / "stderr", p);
         if (switched.started() && switched.wait() == 0) return prefix;
     }
     return {};
@@ -343,10 +326,10 @@ protected:
     }
     void makeRoom() { fs::remove(mountPoint_ + "/filler"); }
     // The built game on the small disk's save folder, playing what it is sent.
-    rel::GameProcess& startGame() {
-        game_ = std::make_unique<rel::GameProcess>(
-            TAPSTORY_BINARY,
-            std::vector<std::string>{"--headless", "--script", "-", "--assets", rel::kShippedAssets, "--save-dir", save_},
+    test_support::GameProcess& startGame() {
+        game_ = std::make_unique<test_support::GameProcess>(
+            std::vector<std::string>{"--headless", "--script", "-", "--assets", rel::kShippedAssets,
+                                     "--save-dir", save_},
             logs_ / "stderr");
         return *game_;
     }
@@ -355,11 +338,11 @@ protected:
     std::string mountPoint_, save_;
     bool mounted_ = false;
     TempDir logs_;
-    std::unique_ptr<rel::GameProcess> game_;
+    std::unique_ptr<test_support::GameProcess> game_;
 };
 
 TEST_F(SmallDisk, FilledWhileTheGameRunsItPlaysOnAndSavesOnceThereIsRoom) {
-    rel::GameProcess& game = startGame();
+    test_support::GameProcess& game = startGame();
     game.send(kNamed + "dump\n");
     ASSERT_TRUE(game.readLine(30s));
     fill();
@@ -384,7 +367,7 @@ TEST_F(SmallDisk, FilledWhileTheGameRunsItPlaysOnAndSavesOnceThereIsRoom) {
 TEST_F(SmallDisk, FullBeforeTheGameStartsItLoadsThePlayerAndSavesOnceThereIsRoom) {
     ASSERT_EQ(launch(save_, kNamed).status, 0);
     fill();
-    rel::GameProcess& game = startGame();
+    test_support::GameProcess& game = startGame();
     game.send("frames 60\ndump\n");
     const json first = json::parse(game.readLine(30s).value_or("null"));
     ASSERT_TRUE(first.is_object()) << game.errors();
@@ -403,7 +386,7 @@ TEST_F(SmallDisk, FullBeforeTheGameStartsItLoadsThePlayerAndSavesOnceThereIsRoom
 TEST_F(SmallDisk, AFirstStartOnAFullDiskIsSavedOnceThereIsRoom) {
     fs::create_directories(save_);
     fill();
-    rel::GameProcess& game = startGame();
+    test_support::GameProcess& game = startGame();
     game.send(kNamed + "frames 60\n");
     makeRoom();
     game.send("background\nforeground\nframes 10\nquit\n");

@@ -8,9 +8,9 @@
 // that grant them once, stamina is no more than was granted, and progress never goes back nor
 // jumps by more than one step. Every relaunch must open and load what the store holds.
 #include "../engine_services/test_support.h"
+#include "../support/game_process.h"
 #include "../support/store_faults.h"
 #include "AutoPlayer.h"
-#include "GameProcess.h"
 #include "Knobs.h"
 #include "PlayedGame.h"
 #include "StoreFile.h"
@@ -168,7 +168,7 @@ std::vector<std::string> tornSaves(const StoreFileState& s, const Known& before)
 // Kills the game after a delay unless the round ends first.
 class DelayedKill {
 public:
-    DelayedKill(rel::GameProcess& game, std::chrono::milliseconds delay)
+    DelayedKill(test_support::GameProcess& game, std::chrono::milliseconds delay)
         : thread_([this, &game, delay] {
               std::unique_lock<std::mutex> lock(m_);
               if (!cv_.wait_for(lock, delay, [this] { return cancelled_; })) {
@@ -268,11 +268,10 @@ TEST_F(KillSafety, TheBuiltGameKilledAfterARandomDelay) {
     rel::AutoPlayer player(seed());
     for (int round = 0; round < rounds() && !HasFatalFailure(); ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round << " of seed " << seed());
-        rel::GameProcess game(TAPSTORY_BINARY,
-                              {"--headless", "--script", "-", "--save-dir", save_.path(), "--assets",
-                               rel::kShippedAssets, "--seed", std::to_string(rng_() % 1000000), "--clock",
-                               std::to_string(static_cast<int64_t>(nextClock(round)))},
-                              logFile(round, ".err"));
+        test_support::GameProcess game({"--headless", "--script", "-", "--save-dir", save_.path(), "--assets",
+                                        rel::kShippedAssets, "--seed", std::to_string(rng_() % 1000000),
+                                        "--clock", std::to_string(static_cast<int64_t>(nextClock(round)))},
+                                       logFile(round, ".err"));
         ASSERT_TRUE(game.started());
         DelayedKill killer(game, std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 700)(rng_)));
 
