@@ -23,9 +23,11 @@ struct Asset {
 };
 
 namespace detail {
-// True when row i of a table holds id i: the tables below are read by their enum's value.
+// True when the table has one row for each id of its enum (whose last member, Count, counts
+// them), row i holding id i: the tables below are read by their enum's value.
 template <class Row, std::size_t N>
-constexpr bool inIdOrder(const Row (&rows)[N]) {
+constexpr bool oneRowPerId(const Row (&rows)[N]) {
+    if (static_cast<std::size_t>(decltype(rows[0].id)::Count) != N) return false;
     for (std::size_t i = 0; i < N; ++i)
         if (static_cast<std::size_t>(rows[i].id) != i) return false;
     return true;
@@ -94,6 +96,7 @@ enum class Picture {
     MusicSwitchOff,
     SoundSwitch,
     SoundSwitchOff,
+    Count // not an asset: the number of them
 };
 
 struct PictureRow {
@@ -162,7 +165,8 @@ inline constexpr PictureRow kPictures[] = {
     {Picture::SoundSwitch, "Images/btn_se.png", "the sound switch"},
     {Picture::SoundSwitchOff, "Images/btn_se_active.png", "the sound switch, off"},
 };
-static_assert(detail::inIdOrder(kPictures), "kPictures lists every Picture in the order of the enum");
+static_assert(detail::oneRowPerId(kPictures),
+              "kPictures has one row for each Picture, in the order of the enum");
 
 constexpr const char* path(Picture p) { return kPictures[static_cast<std::size_t>(p)].path; }
 
@@ -209,6 +213,7 @@ enum class Particle {
     FeverTime,
     LevelUp,
     StoryChange,
+    Count // not an asset: the number of them
 };
 
 struct ParticleRow {
@@ -229,7 +234,8 @@ inline constexpr ParticleRow kParticles[] = {
     {Particle::LevelUp, "Particles/p_youwin.plist", "the level-up"},
     {Particle::StoryChange, "Particles/p_change7.plist", "the change of a story scene"},
 };
-static_assert(detail::inIdOrder(kParticles), "kParticles lists every Particle in the order of the enum");
+static_assert(detail::oneRowPerId(kParticles),
+              "kParticles has one row for each Particle, in the order of the enum");
 
 constexpr const char* path(Particle p) { return kParticles[static_cast<std::size_t>(p)].path; }
 
@@ -255,6 +261,7 @@ enum class Sound {
     FeverChain,
     FeverEnd,
     LevelUp,
+    Count // not an asset: the number of them
 };
 
 struct SoundRow {
@@ -280,7 +287,8 @@ inline constexpr SoundRow kSounds[] = {
     {Sound::FeverEnd, "se_jingle-yuuga", Kind::Effect},
     {Sound::LevelUp, "se_correct3", Kind::Effect},
 };
-static_assert(detail::inIdOrder(kSounds), "kSounds lists every Sound in the order of the enum");
+static_assert(detail::oneRowPerId(kSounds),
+              "kSounds has one row for each Sound, in the order of the enum");
 
 constexpr const char* name(Sound s) { return kSounds[static_cast<std::size_t>(s)].name; }
 
@@ -295,6 +303,7 @@ enum class Font {
     Text,      // every label but the story's
     Narration, // the story's narration on black
     NamePlate, // the story's name plates
+    Count      // not an asset: the number of them
 };
 
 struct FontRow {
@@ -307,7 +316,8 @@ inline constexpr FontRow kFonts[] = {
     {Font::Narration, "fonts/rounded-mplus-1c-heavy.ttf"},
     {Font::NamePlate, "fonts/rounded-mplus-1m-bold.ttf"},
 };
-static_assert(detail::inIdOrder(kFonts), "kFonts lists every Font in the order of the enum");
+static_assert(detail::oneRowPerId(kFonts),
+              "kFonts has one row for each Font, in the order of the enum");
 
 constexpr const char* path(Font f) { return kFonts[static_cast<std::size_t>(f)].path; }
 
