@@ -100,6 +100,7 @@ bool AppMain::owesClearBonus() {
 
 void AppMain::giveWhatIsOwed() {
     PlayerData* p = PlayerData::getInstance();
+    PlayerData::giveOwedExp(); // first: it may reach the target
     if (p->hasLevelUpPending()) {
         eng::log::info("experience {} of {} reached at character {}: the level-up now", p->exp, p->needExp,
                        p->charaId);

@@ -19,8 +19,9 @@ public:
     // True when a cycle ended but the app closed before the new cycle's opening chapter granted
     // its clear bonus: the story screen opens on that chapter again.
     static bool owesClearBonus();
-    // What the last run earned and did not finish giving: a level-up whose target was reached
-    // (stored with its chapter owed) and a heart that had not landed.
+    // What the last run earned and did not finish giving: experience whose particles had not
+    // landed, a level-up whose target was reached (stored with its chapter owed) and a heart
+    // that had not landed.
     static void giveWhatIsOwed();
     // True when a chapter was unlocked and not read to its end: the story screen opens on it.
     static bool owesChapter();

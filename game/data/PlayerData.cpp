@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/store.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <iterator>
 #include <memory>
@@ -326,7 +327,30 @@ void PD::levelUp(const CsvTable& enemyTable, int fieldSize) {
     exp = 0;
     battleLv = 1;
     enemyCount = fieldSize;
+    eng::StoreGroup group(eng::engine().store());
     saveEvolveData({{Owed::Chapter, true}});
+    AppData::setInt(SAVED_KEY_EXP_OWED, 0); // what still flies is the old character's
+}
+
+int PD::owedExp() { return std::max(0, AppData::getInt(SAVED_KEY_EXP_OWED)); }
+
+void PD::oweExp(int amount) {
+    if (amount <= 0) return;
+    AppData::setInt(SAVED_KEY_EXP_OWED, stored_bounds::saturatingSum(owedExp(), amount));
+}
+
+void PD::payOwedExp(int paid) { AppData::setInt(SAVED_KEY_EXP_OWED, owedExp() - std::clamp(paid, 0, owedExp())); }
+
+bool PD::giveOwedExp() {
+    const int owed = owedExp();
+    if (owed <= 0) return false;
+    PlayerData& p = *getInstance();
+    p.exp = stored_bounds::saturatingSum(p.exp, owed);
+    eng::StoreGroup group(eng::engine().store());
+    saveBattleData();
+    AppData::setInt(SAVED_KEY_EXP_OWED, 0);
+    eng::log::info("experience {} still in flight when the app closed: added now, {} of {}", owed, p.exp, p.needExp);
+    return true;
 }
 
 bool PD::hasLevelUpPending() const {

@@ -62,6 +62,14 @@ public:
     // A heart owed (the app closed or home left while it flew) lands now: one stamina point
     // while the stamina is not full, as a landing heart gives. True when one was owed.
     static bool giveOwedHeart();
+    // Experience in flight (SAVED_KEY_EXP_OWED): an enemy's falls owe `amount` at once; its
+    // particle's landing pays it, in the landing's own transaction (`paid` is held to what is
+    // owed); a launch gives what is still owed, added to the experience and saved. True when
+    // something was owed.
+    static void oweExp(int amount);
+    static void payOwedExp(int paid);
+    static int owedExp();
+    static bool giveOwedExp();
 
     // The countdown label shown at home for the current storyId ("∞" at 11; above 11 the last
     // label, below 0 the first).

@@ -57,6 +57,10 @@ inline constexpr const char* SAVED_KEY_CHAPTER_OWED = "SAVED_KEY_CHAPTER_OWED";
 // Set by a burst of the touch gauge, cleared when its heart lands: a home screen or a launch
 // in between gives the heart.
 inline constexpr const char* SAVED_KEY_HEART_OWED = "SAVED_KEY_HEART_OWED";
+// The experience of the enemies defeated whose particles have not landed yet: added as an enemy
+// falls, taken off as its particle lands and the experience is added; a launch in between adds
+// what is left. Zeroed by a level-up, into which nothing carries over.
+inline constexpr const char* SAVED_KEY_EXP_OWED = "SAVED_KEY_EXP_OWED";
 // Indexed prefixes: "SAVED_KEY_TUTORIAL3", "SAVED_KEY_COMMENTS120".
 inline constexpr const char* SAVED_KEY_TUTORIAL = "SAVED_KEY_TUTORIAL";
 inline constexpr const char* SAVED_KEY_COMMENTS = "SAVED_KEY_COMMENTS";
@@ -112,6 +116,7 @@ inline constexpr SavedKeyInfo SAVED_KEY_CATALOGUE[] = {
     {SAVED_KEY_CLEAR_BONUS_OWED, SavedType::Bool},
     {SAVED_KEY_CHAPTER_OWED, SavedType::Bool},
     {SAVED_KEY_HEART_OWED, SavedType::Bool},
+    {SAVED_KEY_EXP_OWED, SavedType::Int},
     {SAVED_KEY_REVIEWD, SavedType::Bool},
 };
 

@@ -4,10 +4,12 @@
 // battle that ends without a level-up, after fever time or on a cleared field, closes with a
 // short speech whose last tap goes home.
 //
-// What is stored when: every landing saves the battle data, in one transaction with the
-// level-up it brings (the evolution data and the new chapter owed; during fever time too, while
-// the fever banner still shrinks); fever closing saves the battle level (again in its closing speech); both closing
-// speeches store SAVED_KEY_BATTLE_WIN = -1.
+// What is stored when: an enemy's fall stores its experience as owed (SAVED_KEY_EXP_OWED), so
+// that the app closed while the particle flies still gives it at the next launch; every landing
+// saves the battle data and pays what it owed, in one transaction with the level-up it brings
+// (the evolution data and the new chapter owed; during fever time too, while the fever banner
+// still shrinks); fever closing saves the battle level (again in its closing speech); both
+// closing speeches store SAVED_KEY_BATTLE_WIN = -1.
 #include "core/Assets.h"
 #include "core/SceneManager.h"
 #include "core/SoundManager.h"
@@ -41,6 +43,8 @@ void BattleScene::appendBannerShake(std::vector<eng::Ptr<eng::Action>>& steps) {
 
 void BattleScene::expEffect(eng::Vec2 position, int exp) {
     ++remainDelNorma;
+    const int gained = stored_bounds::saturatingProduct(clearTimes + int64_t{1}, exp);
+    if (!isLevelUp) PlayerData::oweExp(gained);
     auto particle = eng::ParticleSystem::create(assets::path(assets::Particle::FlyingExperience));
     particle->setPosition(position);
     particle->setScale(1.0f);
@@ -50,23 +54,26 @@ void BattleScene::expEffect(eng::Vec2 position, int exp) {
 
     eng::ParticleSystem* raw = particle.get();
     particle->runAction(eng::act::sequence(
-        {eng::act::moveTo(1, kExpTarget), eng::act::call([this, raw, exp] { landExp(*raw, exp); })}));
+        {eng::act::moveTo(1, kExpTarget), eng::act::call([this, raw, gained] { landExp(*raw, gained); })}));
 }
 
-void BattleScene::landExp(eng::ParticleSystem& particle, int exp) {
+void BattleScene::landExp(eng::ParticleSystem& particle, int gained) {
     SoundManager::playSE(assets::Sound::Landed);
     particle.removeFromParent();
     PlayerData* pd = PlayerData::getInstance();
     if (isLevelUp) {
-        // Nothing carries over into the new character, and the check is not run again.
+        // Nothing carries over into the new character, and the check is not run again (the
+        // level-up gave up what was owed).
         pd->exp = 0;
         PlayerData::saveBattleData();
         return;
     }
-    // The landing and the level-up it may bring are one transaction: no store ever holds the
-    // target reached at the old character.
+    // The landing, what it pays of the owed experience and the level-up it may bring are one
+    // transaction: no store ever holds the target reached at the old character, nor the
+    // experience both added and owed.
     eng::StoreGroup group(eng::engine().store());
-    pd->exp = stored_bounds::saturatingSum(pd->exp, stored_bounds::saturatingProduct(clearTimes + int64_t{1}, exp));
+    pd->exp = stored_bounds::saturatingSum(pd->exp, gained);
+    PlayerData::payOwedExp(gained);
     PlayerData::saveBattleData();
     if (auto bar = statusBar.lock()) bar->setProgressBar();
     --remainDelNorma;

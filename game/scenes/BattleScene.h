@@ -64,6 +64,8 @@ public:
     void finishFeverTime();
 
     // --- the outcome (BattleOutcome.cpp) ---
+    // A defeated enemy's experience (times the clears + 1) is owed at once and flies for 1 s to
+    // the status bar.
     void expEffect(eng::Vec2 position, int exp);
     void checkLevelUp();
     // Plays the level-up banner, whose end lets the next tap open the story (checkLevelUp has
@@ -130,8 +132,9 @@ private:
     void markFeverEnemy(EnemyNode& enemy);
     // A new fever enemy of fever time pops up, then tutorial 4 the first time.
     void popUpFeverEnemy(EnemyNode& enemy);
-    // An experience particle reached the status bar: adds its experience and checks the target.
-    void landExp(eng::ParticleSystem& particle, int exp);
+    // An experience particle reached the status bar: adds the experience it carries (and pays
+    // what its enemy's fall owed) and checks the target.
+    void landExp(eng::ParticleSystem& particle, int gained);
     // The end of the introduction: taps count, and the first battles open their tutorials.
     void endStageDetail();
     // Opens tutorial `id` of `pages` pages unless it was seen, and marks it seen.

@@ -120,7 +120,7 @@ TEST(SavedKeyCatalogue, EveryKeyIsListedOnceAndIndexedKeysAreBools) {
     std::set<std::string> keys;
     for (const auto& info : SAVED_KEY_CATALOGUE)
         EXPECT_TRUE(keys.insert(info.key).second) << info.key;
-    EXPECT_EQ(keys.size(), 43u);
+    EXPECT_EQ(keys.size(), 44u);
     EXPECT_EQ(savedKeyType("SAVED_KEY_COMMENTS120"), SavedType::Bool);
     EXPECT_EQ(savedKeyType("SAVED_KEY_LAST_STAMINA_CHANGE_TIME"), SavedType::Double);
     EXPECT_EQ(savedKeyType("SAVED_KEY_SELECTED_GALLERY_IDs"), SavedType::Int);

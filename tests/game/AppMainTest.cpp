@@ -267,18 +267,23 @@ TEST_F(AppMainTest, ALaunchGivesWhatTheLastRunEarnedAndDidNotFinishGiving) {
         const char* what;
         int exp, needExp;
         bool chapterOwed, heartOwed;
+        int expOwed;
         int stamina;
         // expected
         int charaId, needExpAfter, expAfter, staminaAfter;
         const char* screen;
     };
     const Case cases[] = {
-        {"the target reached, the level-up not stored", 150, 120, false, false, 3, 5, nextTarget, 0, 3, "StoryScene"},
-        {"a damaged target of 0 is no level-up", 0, 0, false, false, 3, 4, 0, 0, 3, "MainScene"},
-        {"a chapter unlocked and not read to its end", 10, 120, true, false, 3, 4, 120, 10, 3, "StoryScene"},
-        {"a heart that had not landed", 10, 120, false, true, 3, 4, 120, 10, 4, "MainScene"},
-        {"a heart on a full stamina gives none", 10, 120, false, true, 5, 4, 120, 10, 5, "MainScene"},
-        {"nothing owed", 10, 120, false, false, 3, 4, 120, 10, 3, "MainScene"},
+        {"the target reached, the level-up not stored", 150, 120, false, false, 0, 3, 5, nextTarget, 0, 3, "StoryScene"},
+        {"a damaged target of 0 is no level-up", 0, 0, false, false, 0, 3, 4, 0, 0, 3, "MainScene"},
+        {"a chapter unlocked and not read to its end", 10, 120, true, false, 0, 3, 4, 120, 10, 3, "StoryScene"},
+        {"a heart that had not landed", 10, 120, false, true, 0, 3, 4, 120, 10, 4, "MainScene"},
+        {"a heart on a full stamina gives none", 10, 120, false, true, 0, 5, 4, 120, 10, 5, "MainScene"},
+        {"experience whose particles had not landed", 10, 120, false, false, 30, 3, 4, 120, 40, 3, "MainScene"},
+        {"experience in flight that reaches the target", 100, 120, false, false, 30, 3, 5, nextTarget, 0, 3,
+         "StoryScene"},
+        {"a damaged owed experience below 0 is none", 10, 120, false, false, -30, 3, 4, 120, 10, 3, "MainScene"},
+        {"nothing owed", 10, 120, false, false, 0, 3, 4, 120, 10, 3, "MainScene"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -289,6 +294,7 @@ TEST_F(AppMainTest, ALaunchGivesWhatTheLastRunEarnedAndDidNotFinishGiving) {
         store().setDouble(SAVED_KEY_LAST_STAMINA_CHANGE_TIME, kStartClock); // no recovery meanwhile
         store().setBool(SAVED_KEY_CHAPTER_OWED, c.chapterOwed);
         store().setBool(SAVED_KEY_HEART_OWED, c.heartOwed);
+        store().setInt(SAVED_KEY_EXP_OWED, c.expOwed);
         launch();
         EXPECT_EQ(screenName(), c.screen);
         restart(); // what the launch stored, as the next one finds it
@@ -300,6 +306,7 @@ TEST_F(AppMainTest, ALaunchGivesWhatTheLastRunEarnedAndDidNotFinishGiving) {
         EXPECT_EQ(store().getBool(SAVED_KEY_CHAPTER_OWED), std::string(c.screen) == "StoryScene")
             << "owed until read to its end";
         EXPECT_FALSE(store().getBool(SAVED_KEY_HEART_OWED)) << "given once";
+        EXPECT_LE(store().getInt(SAVED_KEY_EXP_OWED), 0) << "given once";
         restart();
     }
 }

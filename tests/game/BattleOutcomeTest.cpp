@@ -89,6 +89,34 @@ TEST_F(BattleOutcomeTest, ExperienceIsTheTableTimesTheStageLevelTimesClearsPlusO
     }
 }
 
+// From an enemy's fall its experience is owed in the store (so that the app closed meanwhile
+// still gives it at the next launch); each landing adds its own and pays it off, once.
+TEST_F(BattleOutcomeTest, AnEnemysExperienceIsOwedFromItsFallUntilItsParticleLands) {
+    player().battleLv = 3;
+    player().exp = 40;
+    BattleScene* b = battle(0, 100000);
+    const int gain = 6; // the table's 2 times the stage level
+    defeat(*b, {200, 400});
+    frames(kDefeatFrames - 1);
+    EXPECT_EQ(store().getInt("SAVED_KEY_EXP_OWED"), 0) << "still falling";
+    frames(1);
+    EXPECT_EQ(store().getInt("SAVED_KEY_EXP_OWED"), gain) << "fallen";
+    EXPECT_EQ(store().getInt("SAVED_KEY_EXP"), 40);
+    constexpr int kLater = 5; // the second enemy falls while the first one's particle flies
+    frames(kLater);
+    defeat(*b, {450, 600});
+    frames(kDefeatFrames);
+    EXPECT_EQ(store().getInt("SAVED_KEY_EXP_OWED"), 2 * gain) << "two in flight";
+    EXPECT_EQ(store().getInt("SAVED_KEY_EXP"), 40);
+    frames(kFlightFrames - kLater - kDefeatFrames);
+    EXPECT_EQ(store().getInt("SAVED_KEY_EXP"), 40 + gain) << "the first landed";
+    EXPECT_EQ(store().getInt("SAVED_KEY_EXP_OWED"), gain);
+    frames(kLater + kDefeatFrames);
+    EXPECT_EQ(store().getInt("SAVED_KEY_EXP"), 40 + 2 * gain);
+    EXPECT_EQ(store().getInt("SAVED_KEY_EXP_OWED"), 0);
+    EXPECT_EQ(player().exp, 40 + 2 * gain);
+}
+
 // The largest values the loader lets through: the gain and the sum cannot wrap below the target.
 TEST_F(BattleOutcomeTest, AnExtremeGainReachesTheTargetInsteadOfOverflowing) {
     player().battleLv = 1000;
@@ -179,6 +207,7 @@ TEST_F(BattleOutcomeTest, ParticlesLandingAfterTheLevelUpLeaveNoExperience) {
     frames(kDefeatFrames + kFlightFrames - 1);
     ASSERT_TRUE(b->isLevelUp);
     EXPECT_EQ(b->remainDelNorma, 1);
+    EXPECT_EQ(store().getInt("SAVED_KEY_EXP_OWED"), 0) << "the level-up gives up the experience still flying";
     player().exp = 99; // whatever is there, the late particle clears it
     frames(2);
     EXPECT_EQ(player().exp, 0);

@@ -315,7 +315,7 @@ struct ChildRun {
 const char* const kProgressKeys[] = {"SAVED_KEY_CHARA_ID",    "SAVED_KEY_STORY_ID",       "SAVED_KEY_NEED_EXP",
                                      "SAVED_KEY_EXP",         "SAVED_KEY_CLEAR_TIMES",    "SAVED_KEY_ENEMY_BORN_MAX",
                                      "SAVED_KEY_REVIEWD",     "SAVED_KEY_CHAPTER_OWED",   "SAVED_KEY_HEART_OWED",
-                                     "SAVED_KEY_STAMINA"};
+                                     "SAVED_KEY_EXP_OWED",    "SAVED_KEY_STAMINA"};
 
 [[noreturn]] void playInChild(const ChildRun& run) {
     const int err = open(run.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -1,5 +1,6 @@
 // Killed at every moment of the short sequences in which something is earned: a burst's heart
-// on its way, the last enemy's experience on its way to the level-up and the story, tutorial 5
+// on its way, an enemy's experience on its way to the status bar, the last enemy's experience on
+// its way to the level-up and the story (both earned as the enemy falls), tutorial 5
 // and its reward, tutorial 2, the stage start, the end of every chapter and the clear bonus. Each
 // sequence is played once on a store that keeps a copy of its values after every transaction it
 // commits: each copy is what a kill at that moment leaves behind. The game is then launched on
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -225,6 +227,40 @@ json progress(int chara, bool story) {
             {"exp", 0},         {"opens", story ? "StoryScene" : "MainScene"}, {"chapter", story ? json(chara) : json(nullptr)}};
 }
 
+bool expOwed(const json& d) { return d["store"].value("SAVED_KEY_EXP_OWED", 0) > 0; }
+
+// One enemy of the battle at character 1 defeated, far from the target: its experience is earned
+// as it falls and added once, by its particle's landing or by the next launch.
+Sequence expInFlight() {
+    Sequence q;
+    q.name = "an enemy's experience to its landing";
+    q.before = at({"set needExp 100000", "set enemyBornMaxCount 3"}, 1);
+    auto gained = std::make_shared<int>(0);
+    q.play = [gained](Scout& s) {
+        s.until([](const json& d) { return settled(d, "MainScene"); }, 120, "home");
+        s.begin();
+        SceneManager::gotoScene(SceneManager::SCENE_BATTLE, SceneManager::SCENE_MAIN);
+        s.until([](const json& d) { return d["scene"] == "BattleScene" && d["screen"]["canTouch"] == true; }, 400,
+                "the battle's introduction", Scout::kCoarse);
+        bool tapped = false;
+        for (const json& e : s.last()["screen"]["enemies"])
+            if (!tapped && e["fever"] == false && e["status"] == 0) s.frame({rel::tapAt(e["x"], e["y"])}), tapped = true;
+        EXPECT_TRUE(tapped) << "an ordinary enemy on the field";
+        s.until(expOwed, 60, "the enemy's experience owed");
+        const int earned = s.now();
+        s.until([](const json& d) { return d["store"].value("SAVED_KEY_EXP", 0) > 0; }, 90, "the landing");
+        *gained = s.last()["store"].value("SAVED_KEY_EXP", 0);
+        EXPECT_FALSE(expOwed(s.last())) << "the landing pays what the fall owed";
+        s.frames(20);
+        return earned;
+    };
+    q.expected = [gained](bool earned) { return json{{"exp", earned ? *gained : 0}, {"owed", 0}}; };
+    q.kept = [](const json& r) {
+        return json{{"exp", r["store"].value("SAVED_KEY_EXP", -1)}, {"owed", r["store"].value("SAVED_KEY_EXP_OWED", 0)}};
+    };
+    return q;
+}
+
 // The battle of `chara` with `field` enemies each worth more than the target: the tap on the
 // ordinary enemy (after the fever enemy, when `fever`) brings the level-up; then the story.
 Sequence lastEnemy(int chara, bool fever) {
@@ -248,8 +284,10 @@ Sequence lastEnemy(int chara, bool fever) {
             s.until([](const json& d) { return d["screen"]["feverTimer"].get<int>() > 0; }, 200, "fever time");
         }
         EXPECT_TRUE(tapEnemy(false));
-        s.until([chara](const json& d) { return d["player"]["charaId"] == chara + 1; }, 200, "the level-up");
+        // Earned as the enemy falls: its experience is owed from then on, though it still flies.
+        s.until(expOwed, 60, "the enemy's experience owed");
         const int earned = s.now();
+        s.until([chara](const json& d) { return d["player"]["charaId"] == chara + 1; }, 200, "the level-up");
         s.until([](const json& d) { return d["screen"]["goStoryOnTap"] == true; }, 300, "the banner's end",
                 Scout::kCoarse);
         s.frame({rel::tapAt(320, 300)});
@@ -521,7 +559,8 @@ void sweep(const Sequence& q, bool everyFrame, Figures& figures) {
 }
 
 std::vector<Sequence> sequences() {
-    std::vector<Sequence> all = {heart(), lastEnemy(5, false), lastEnemy(3, true), touchTutorial(), storyTutorial(), stageStart()};
+    std::vector<Sequence> all = {heart(),         expInFlight(),    lastEnemy(5, false), lastEnemy(3, true),
+                                 touchTutorial(), storyTutorial(), stageStart()};
     // The short form takes one ordinary chapter (3) for the nine alike; the long one all 13.
     for (int chapter = 0; chapter <= 12; ++chapter)
         if (readsInFull || chapter == 0 || chapter == 3 || chapter >= 10) all.push_back(chapterEnd(chapter));
