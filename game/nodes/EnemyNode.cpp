@@ -102,7 +102,7 @@ void EnemyNode::setUp(const CsvTable& table, int row, int type) {
 }
 
 void EnemyNode::showFrame(int index, bool visible) {
-    if (auto f = frames[static_cast<std::size_t>(index)].lock()) f->setVisible(visible);
+    if (const auto& f = frames[static_cast<std::size_t>(index)]) f->setVisible(visible);
 }
 
 void EnemyNode::updateEnemy() {
@@ -196,7 +196,7 @@ void EnemyNode::calcHp() {
 void EnemyNode::deadAnim() {
     showFrame(0, true);
     showFrame(1, false);
-    auto picture = frames[0].lock();
+    const auto& picture = frames[0];
     if (!picture) return;
     using namespace eng::act;
     picture->runAction(sequence({spawn({scaleBy(0.8f, 0.7f, 1.8f), fadeOut(0.8f), moveBy(0.7f, {0, 80})}),
@@ -206,10 +206,10 @@ void EnemyNode::deadAnim() {
 void EnemyNode::startFadeOutAnim() {
     SoundManager::playSE(assets::Sound::EnemyHit);
     using namespace eng::act;
-    if (auto first = frames[0].lock())
+    if (const auto& first = frames[0])
         first->runAction(sequence({fadeOut(0.5f), call([this] { removeFromBattle(); })}));
     for (std::size_t i = 1; i < frames.size(); ++i)
-        if (auto picture = frames[i].lock()) picture->runAction(fadeOut(0.5f));
+        if (const auto& picture = frames[i]) picture->runAction(fadeOut(0.5f));
 }
 
 void EnemyNode::removeFromBattle() {
@@ -229,8 +229,7 @@ void EnemyNode::setEnemyPerticle(int kind) {
     glow->setPosition(square ? square->getPosition() + eng::Vec2{0, -30} : eng::Vec2{0, -30});
     isFeverEnemy = true;
     using namespace eng::act;
-    for (const auto& frame : frames) {
-        auto picture = frame.lock();
+    for (const auto& picture : frames) {
         if (!picture) continue;
         picture->runAction(repeatForever(sequence({tintTo(1, {0, 0, 0}), tintTo(1, {255, 255, 0})})));
         picture->setColor(eng::Color3B::white());

@@ -102,8 +102,10 @@ public:
     eng::Vec2 velocity;
     eng::Vec2 targetPos;
     Screen* owner = nullptr; // the battle screen (not owned), receiver of "onEnemyDead"
-    // Pictures 1 to 3, children of the body, held weakly like every child.
-    std::array<eng::Weak<eng::Sprite>, 3> frames{};
+    // Pictures 1 to 3, children of the body. The enemy holds them (counted): its blink touches
+    // two of them every frame, which a weak handle would make pay a reference count each time,
+    // and a held picture stays valid even if it is taken off the body.
+    std::array<eng::Ptr<eng::Sprite>, 3> frames{};
     eng::Weak<eng::Node> body; // transparent square holding the pictures (tag 7)
     int enemyId = 0;
     int enemyType = 0;

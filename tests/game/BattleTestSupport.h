@@ -149,7 +149,7 @@ protected:
     // The first untapped fever enemy, or null.
     static EnemyNode* feverEnemy(BattleScene& battle) {
         for (auto& e : battle.enemies)
-            if (e->getIsFeverEnemy() && e->frames[0].lock()->getOpacity() == 255) return e.get();
+            if (e->getIsFeverEnemy() && e->frames[0]->getOpacity() == 255) return e.get();
         return nullptr;
     }
     // Taps the field's fever enemy and lets the opening banner drop (1 s): fever time runs.

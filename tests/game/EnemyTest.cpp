@@ -35,7 +35,7 @@ protected:
         return static_cast<int>(std::count(played.begin(), played.end(), SoundManager::soundPath(name)));
     }
     static bool shows(const EnemyNode& e, int picture) {
-        return e.frames[static_cast<std::size_t>(picture)].lock()->isVisible();
+        return e.frames[static_cast<std::size_t>(picture)]->isVisible();
     }
 
     OwnerScreen* owner_ = nullptr;
@@ -61,7 +61,7 @@ TEST_F(EnemyTest, SetUpBuildsTheEnemyFromTheRowOfItsCharacter) {
     EXPECT_FLOAT_EQ(e->body.lock()->getScaleY(), 0.7f);
     EXPECT_EQ(e->body.lock()->getOpacity(), 0) << "the body itself is transparent";
     for (int i = 0; i < 3; ++i) {
-        const eng::Sprite* picture = e->frames[static_cast<std::size_t>(i)].lock().get();
+        const eng::Sprite* picture = e->frames[static_cast<std::size_t>(i)].get();
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->getTexturePath(), "Images/img_enemy3_" + std::to_string(i + 1) + ".png");
         EXPECT_EQ(picture->getParent(), e->body.lock().get());
@@ -268,10 +268,10 @@ TEST_F(EnemyTest, AFeverEnemyGlowsPulsesAndFadesAwayWhenTapped) {
     // Black after one second, yellow after two.
     frames(60);
     for (const auto& picture : e->frames)
-        EXPECT_EQ(picture.lock()->getColor(), eng::Color3B(0, 0, 0));
+        EXPECT_EQ(picture->getColor(), eng::Color3B(0, 0, 0));
     frames(60);
     for (const auto& picture : e->frames)
-        EXPECT_EQ(picture.lock()->getColor(), eng::Color3B(255, 255, 0));
+        EXPECT_EQ(picture->getColor(), eng::Color3B(255, 255, 0));
 
     e->startFadeOutAnim();
     EXPECT_EQ(effects("se_puyon1"), 1);

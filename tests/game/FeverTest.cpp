@@ -94,7 +94,7 @@ TEST_F(FeverTest, AFeverEnemyTappedDuringTheOpeningBannerIsIgnored) {
     EnemyNode* second = newFeverEnemy(*battle, {200, 600});
     frames(20);
     tapEnemy(*second);
-    EXPECT_EQ(second->frames[0].lock()->getNumberOfRunningActions(), 1u) << "only its pulse: no fade-out";
+    EXPECT_EQ(second->frames[0]->getNumberOfRunningActions(), 1u) << "only its pulse: no fade-out";
     EXPECT_EQ(battle->feverEnemyCount, 1);
     EXPECT_EQ(battle->chainCount, 0);
 }
