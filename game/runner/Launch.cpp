@@ -5,6 +5,7 @@
 #include "app/DesktopHost.h"
 #include "app/NativeLauncher.h"
 #include "app/Recorder.h"
+#include "core/Assets.h"
 #include "core/SceneManager.h"
 #include "data/PlayerData.h"
 #include "engine/clock.h"
@@ -61,7 +62,7 @@ std::string defaultAssetsFolder() {
     const fs::path candidates[] = {dir / ".." / "share" / appnames::kFolder, dir / "assets", dir / ".." / "assets",
                                    dir / ".." / ".." / "assets"};
     for (const fs::path& c : candidates)
-        if (fs::is_regular_file(c / "settings.ini", ec)) return fs::weakly_canonical(c, ec).string();
+        if (fs::is_regular_file(c / assets::kSettingsFile, ec)) return fs::weakly_canonical(c, ec).string();
     return {};
 }
 
