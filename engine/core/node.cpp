@@ -248,6 +248,11 @@ Rect Node::worldBoundingBox() const {
     return nodeToWorldTransform().applyRect({0, 0, contentSize_.width, contentSize_.height});
 }
 
+bool Node::containsWorldPoint(Vec2 world) const {
+    const Vec2 local = convertToNodeSpace(world);
+    return local.x >= 0 && local.y >= 0 && local.x <= contentSize_.width && local.y <= contentSize_.height;
+}
+
 // --- look ---
 
 bool Node::isVisibleInTree() const {
@@ -410,6 +415,30 @@ void Node::visit(Renderer& r, const DrawState& parent) {
     draw(r, s);
     for (; i < n; ++i)
         children_[i]->visit(r, s);
+}
+
+namespace {
+
+// Appends the drawn nodes of the subtree that hold `world`, in drawing order (back-most first).
+void collectAt(Node& n, Vec2 world, std::vector<Node*>& out) {
+    if (!n.isVisible()) return;
+    const auto& kids = n.getChildren();
+    std::size_t i = 0;
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
+        collectAt(*kids[i], world, out);
+    const Size& size = n.getContentSize();
+    if (size.width > 0 && size.height > 0 && n.containsWorldPoint(world)) out.push_back(&n);
+    for (; i < kids.size(); ++i)
+        collectAt(*kids[i], world, out);
+}
+
+} // namespace
+
+std::vector<Node*> nodesAt(Node& root, Vec2 world) {
+    std::vector<Node*> out;
+    collectAt(root, world, out);
+    std::reverse(out.begin(), out.end());
+    return out;
 }
 
 } // namespace eng

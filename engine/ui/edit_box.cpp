@@ -121,7 +121,7 @@ void EditBox::openKeyboard() {
     auto l = TouchListener::create();
     l->onBegan = [w](const Touch& t) {
         withNode<EditBox>(w, 0, [&](EditBox& box) {
-            if (box.editing_ && !containsWorldPoint(box, t.getLocation())) box.closeKeyboard();
+            if (box.editing_ && !box.containsWorldPoint(t.getLocation())) box.closeKeyboard();
             return 0;
         });
         return false;   // the touch goes on to whatever is under it

@@ -141,7 +141,7 @@ MenuItem* Menu::itemAt(Vec2 world) const {
     // Front-most first: the item drawn last wins where items overlap.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         MenuItem* item = *it;
-        if (item->isVisible() && item->isEnabled() && ui::containsWorldPoint(*item, world)) return item;
+        if (item->isVisible() && item->isEnabled() && item->containsWorldPoint(world)) return item;
     }
     return nullptr;
 }

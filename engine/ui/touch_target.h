@@ -1,13 +1,9 @@
 #pragma once
-// Helpers shared by the menu and the widgets for hit tests and node-bound touch listeners.
+// Helpers shared by the menu and the widgets for node-bound touch listeners.
 #include "engine/node.h"
 #include "engine/touch.h"
 
 namespace eng::ui {
-
-// True when the design-space point lies inside the node's box (its content size), transformed
-// by the node's scale, rotation and position and those of its ancestors.
-bool containsWorldPoint(const Node& node, Vec2 world);
 
 // Binds `listener` to `node` in the touch dispatcher, replacing `slot` (the node's previous
 // listener, if any) so that a node entering again never listens twice.

@@ -14,7 +14,7 @@ void Widget::setSwallowTouches(bool on) {
     if (listener_) listener_->setSwallowTouches(on);
 }
 
-bool Widget::hitTest(Vec2 world) const { return containsWorldPoint(*this, world); }
+bool Widget::hitTest(Vec2 world) const { return containsWorldPoint(world); }
 
 bool Widget::canTouch(Vec2 world) const {
     return touchEnabled_ && enabled_ && isRunning() && isVisibleInTree() && hitTest(world);

@@ -108,6 +108,55 @@ TEST_F(NodeTree, VisitDrawsNegativeZFirstThenTheNodeThenTheRestAndSkipsHidden) {
     EXPECT_EQ(drawn, (Names{"b", "c", "root", "a-under", "a"}));
 }
 
+// What is stacked at a point is the draw order read backwards, limited to the drawn nodes whose
+// transformed box holds the point.
+TEST_F(NodeTree, NodesAtAPointAreTheDrawnOnesThereFrontMostFirst) {
+    Names drawn;
+    auto root = Marker::make("root", &drawn);
+    root->setContentSize({100, 100});
+    auto add = [&](Node* parent, const std::string& name, int z, Vec2 at, Size size) {
+        auto m = Marker::make(name, &drawn);
+        m->setPosition(at);
+        m->setContentSize(size);
+        Marker* raw = m.get();
+        parent->addChild(m, z);
+        return raw;
+    };
+    Marker* back = add(root.get(), "back", -1, {0, 0}, {100, 100});
+    Marker* plate = add(root.get(), "plate", 2, {10, 10}, {50, 50});
+    add(plate, "plate-under", -1, {0, 0}, {50, 50});
+    add(plate, "caption", 0, {0, 0}, {50, 50});
+    add(root.get(), "early", 2, {0, 0}, {100, 100})->setLocalZOrder(1);
+    Marker* hidden = add(root.get(), "hidden", 5, {0, 0}, {100, 100});
+    add(hidden, "under hidden", 0, {0, 0}, {100, 100});
+    hidden->setVisible(false);
+    add(root.get(), "empty", 6, {0, 0}, {0, 0});
+    Marker* far = add(root.get(), "far", 7, {80, 80}, {10, 10});
+    // Scaled by 4 about its centre at (85, 85), a 10 x 10 node spans 65 to 105.
+    Marker* grown = add(root.get(), "grown", 8, {85, 85}, {10, 10});
+    grown->setAnchorPoint({0.5f, 0.5f});
+    grown->setScale(4);
+    (void)back;
+    (void)far;
+
+    RecordingRenderer r;
+    root->visit(r, DrawState{});
+    const auto namesAt = [&](Vec2 p) {
+        Names out;
+        for (Node* n : nodesAt(*root, p)) out.push_back(n->getName());
+        return out;
+    };
+    EXPECT_EQ(namesAt({20, 20}), (Names{"caption", "plate", "plate-under", "early", "root", "back"}));
+    EXPECT_EQ(namesAt({72, 72}), (Names{"grown", "early", "root", "back"})) << "scaled about its anchor";
+    EXPECT_EQ(namesAt({88, 88}), (Names{"grown", "far", "early", "root", "back"}));
+    EXPECT_EQ(namesAt({200, 20}), Names{}) << "outside every box";
+    Names drawnBackwards(drawn.rbegin(), drawn.rend());
+    std::erase_if(drawnBackwards, [](const std::string& n) { return n == "empty" || n == "far" || n == "grown"; });
+    EXPECT_EQ(namesAt({20, 20}), drawnBackwards) << "the draw order, front first";
+    root->setVisible(false);
+    EXPECT_EQ(namesAt({20, 20}), Names{});
+}
+
 TEST_F(NodeTree, OpacityAndColourCascadeOnlyWhenTheParentOptsIn) {
     Names drawn;
     auto parent = Marker::make("parent", &drawn);

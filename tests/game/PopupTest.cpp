@@ -1,11 +1,11 @@
-// The screen base's popups: layout of every variant, the typed-out message and opening
+// The screen base's popups: what every variant shows and where a finger reaches, the typed-out message and opening
 // animation, the buttons and the events they deliver after closing, touch blocking beneath, the
 // edit variant and its text, and the review thank-you popup.
 #include "BaseTestSupport.h"
+#include "LayoutChecks.h"
 #include "core/PopupParams.h"
 #include "engine/particles.h"
 
-#include <climits>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -51,92 +51,103 @@ TEST_F(PopupTest, DefaultsOfTheParameters) {
     EXPECT_FALSE(p->isEdit);
 }
 
-TEST_F(PopupTest, LayoutOfEveryVariant) {
+TEST_F(PopupTest, EveryVariantShowsItsTextAndButtonsOnItsPlateOverADimmedScreen) {
     struct Case {
         bool edit;
         bool title;
-        const char* background;
-        eng::Vec2 backgroundAt;
-        float titleY, messageY, menuY;
-        eng::HAlign messageAlign;
+        const char* plate;
     };
     const Case cases[] = {
-        {false, true, "Images/bg_popup.png", {320, 568}, 760, 430, 420, eng::HAlign::Center},
-        {false, false, "Images/bg_popup.png", {320, 568}, 0, 480, 420, eng::HAlign::Center},
-        {true, true, "Images/bg_popup_edit.png", {320, 788}, 1000, 680, 610, eng::HAlign::Left},
-        {true, false, "Images/bg_popup_edit.png", {320, 788}, 0, 730, 610, eng::HAlign::Left},
+        {false, true, "Images/bg_popup.png"},
+        {false, false, "Images/bg_popup.png"},
+        {true, true, "Images/bg_popup_edit.png"},
+        {true, false, "Images/bg_popup_edit.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.edit ? "edit" : "plain") + (c.title ? " with title" : " without title"));
-        Base* s = runRecording();
+        RecordingScreen* s = runRecording();
         s->showPopup(params(2, c.title ? "标题" : "", "消息", c.edit));
         EXPECT_TRUE(s->isPopup);
         frames(10); // grown to full size
 
+        // A dark veil over the whole screen that still lets it show through.
         auto* dim = dynamic_cast<eng::LayerColor*>(popup(s));
         ASSERT_NE(dim, nullptr);
-        EXPECT_EQ(dim->getLocalZOrder(), Base::POPUP_TAG);
-        EXPECT_EQ(dim->getColor(), eng::Color3B(30, 30, 30));
-        EXPECT_EQ(dim->getOpacity(), 170);
-        EXPECT_EQ(dim->getContentSize(), eng::Size(640, 1136));
+        EXPECT_TRUE(layout::within(layout::kDesignArea, dim->worldBoundingBox()));
+        EXPECT_GT(dim->getOpacity(), 0);
+        EXPECT_LT(dim->getOpacity(), 255);
+        EXPECT_LT(dim->getColor().r + dim->getColor().g + dim->getColor().b, 3 * 80);
 
-        std::vector<eng::Sprite*> sprites;
-        collect(content(s), sprites);
-        ASSERT_FALSE(sprites.empty());
-        EXPECT_EQ(sprites[0]->getTexturePath(), c.background);
-        EXPECT_EQ(sprites[0]->getPosition(), c.backgroundAt);
-
-        auto* title = dynamic_cast<eng::Label*>(content(s)->getChildByTag(Base::POPUP_TITLE_TAG));
-        if (c.title) {
-            ASSERT_NE(title, nullptr);
-            EXPECT_EQ(title->getString(), "标题");
-            EXPECT_EQ(title->getPosition(), eng::Vec2(320, c.titleY));
-            EXPECT_EQ(title->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
-            EXPECT_FALSE(title->isIgnoreAnchorPointForPosition());
-            EXPECT_EQ(title->getDimensions(), eng::Size(640, 70));
-            EXPECT_EQ(title->getLocalZOrder(), 10006);
-        } else {
-            EXPECT_EQ(title, nullptr);
-        }
+        eng::Sprite* plate = spriteOf(content(s), c.plate);
+        ASSERT_NE(plate, nullptr);
+        EXPECT_TRUE(layout::onScreen(plate));
+        EXPECT_TRUE(layout::drawnOver(*s, plate, dim));
 
         eng::Label* message = findLabel(content(s), "消息");
         ASSERT_NE(message, nullptr);
-        EXPECT_EQ(message->getBoundingBox().origin, eng::Vec2(80, c.messageY)) << "lower-left corner";
-        EXPECT_EQ(message->getDimensions(), eng::Size(480, 300));
-        EXPECT_EQ(message->getLocalZOrder(), 10003);
-        EXPECT_EQ(buttons(s)->getPosition(), eng::Vec2(320, c.menuY));
-        EXPECT_EQ(buttons(s)->getLocalZOrder(), 10001);
+        EXPECT_TRUE(layout::textFits(message, plate));
+        eng::Label* title = findLabel(content(s), "标题");
+        EXPECT_EQ(title != nullptr, c.title);
+        if (title) {
+            EXPECT_TRUE(layout::textFits(title, plate));
+            EXPECT_GT(layout::textBox(*title).minY(), layout::textBox(*message).maxY()) << "the title above the message";
+        }
+        // A plain message stands in the middle; the one over a name box starts at the left.
+        const eng::Rect text = layout::textBox(*message);
+        if (c.edit) {
+            EXPECT_NEAR(text.minX(), message->worldBoundingBox().minX(), 1);
+        } else {
+            EXPECT_NEAR(text.midX(), plate->worldBoundingBox().midX(), 1);
+        }
 
-        // Negative on the left, positive on the right, 30 apart, captions on their buttons.
+        // Negative on the left, positive on the right, each with its caption on it, on the plate,
+        // under the text, seen whole and answering a finger.
         eng::Node* negative = button(s, Base::POPUP_NEGATIVE_TAG);
         eng::Node* positive = button(s, Base::POPUP_POSITIVE_TAG);
         ASSERT_TRUE(negative && positive);
-        EXPECT_LT(centre(negative).x, 320);
-        EXPECT_GT(centre(positive).x, 320);
-        EXPECT_FLOAT_EQ(positive->getBoundingBox().minX() - negative->getBoundingBox().maxX(), 30);
-        eng::Label* no = findLabel(content(s), "取消");
-        eng::Label* yes = findLabel(content(s), "确定");
-        ASSERT_TRUE(no && yes);
-        EXPECT_EQ(no->getPosition(), eng::Vec2(133, c.menuY - 38));
-        EXPECT_EQ(yes->getPosition(), eng::Vec2(313, c.menuY - 38));
-        EXPECT_TRUE(negative->worldBoundingBox().contains(centre(no)));
-        EXPECT_TRUE(positive->worldBoundingBox().contains(centre(yes)));
+        EXPECT_LT(centre(negative).x, centre(positive).x);
+        EXPECT_TRUE(layout::apart(negative, positive));
+        for (auto [item, caption] : {std::pair{negative, "取消"}, std::pair{positive, "确定"}}) {
+            SCOPED_TRACE(caption);
+            EXPECT_TRUE(layout::inside(item, plate));
+            EXPECT_TRUE(layout::textFits(findLabel(content(s), caption), item));
+            EXPECT_LT(item->worldBoundingBox().maxY(), text.minY()) << "under the message";
+            EXPECT_TRUE(layout::seenAtCentre(*s, item));
+            EXPECT_TRUE(layout::reachedByTap(item));
+        }
+        if (c.edit) {
+            auto box = s->editBox.lock();
+            ASSERT_TRUE(box);
+            EXPECT_TRUE(layout::inside(box.get(), plate));
+            EXPECT_TRUE(layout::seenAtCentre(*s, box.get()));
+            EXPECT_GT(box->worldBoundingBox().minY(), positive->worldBoundingBox().maxY()) << "above the buttons";
+            EXPECT_LT(box->worldBoundingBox().maxY(), text.minY()) << "under the message";
+        }
+        EXPECT_TRUE(s->events.empty()) << "a finger that slides off sends nothing";
         s->closePopup();
     }
 }
 
-TEST_F(PopupTest, MessageAlignmentAndNoMessageLabelWhenEmpty) {
+TEST_F(PopupTest, ALongMessageWrapsOnItsPlateAndAnEmptyOneHasNoLabel) {
     Base* s = runRecording();
-    s->showPopup(params(2, "", "居中"));
-    EXPECT_EQ(findLabel(content(s), "居中")->getDimensions(), eng::Size(480, 300));
-    s->closePopup();
+    const std::string longMessage = "今天也辛苦了。明天再来和大家一起玩吧，道具会越来越多的哦！再见";
+    for (bool edit : {false, true}) {
+        SCOPED_TRACE(edit);
+        s->showPopup(params(2, "标题", longMessage, edit));
+        frames(10);
+        eng::Label* message = findLabel(content(s), longMessage);
+        ASSERT_NE(message, nullptr);
+        EXPECT_GT(message->lineCount(), 1);
+        EXPECT_TRUE(layout::textFits(message, spriteOf(content(s), edit ? "Images/bg_popup_edit.png" : "Images/bg_popup.png")));
+        s->closePopup();
+    }
     s->showPopup(params(2, "只有标题", ""));
     std::vector<eng::Label*> labels;
     collect(content(s), labels);
     EXPECT_EQ(labels.size(), 3u) << "title and two captions only";
 }
 
-TEST_F(PopupTest, OneButtonPopupCentresItsPositiveButtonWithTheCaptionAt225) {
+TEST_F(PopupTest, OneButtonPopupCentresItsPositiveButtonWithItsCaptionOnIt) {
     RecordingScreen* s = runRecording();
     s->showPopup(params(1, "", "只有一个按钮"));
     EXPECT_EQ(button(s, Base::POPUP_NEGATIVE_TAG), nullptr);
@@ -145,11 +156,8 @@ TEST_F(PopupTest, OneButtonPopupCentresItsPositiveButtonWithTheCaptionAt225) {
     EXPECT_EQ(buttons(s)->getChildrenCount(), 1u);
     frames(10); // opened
     EXPECT_FLOAT_EQ(centre(positive).x, 320);
-    eng::Label* caption = findLabel(content(s), "确定");
-    ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->getPosition(), eng::Vec2(225, 420 - 38));
-    EXPECT_FLOAT_EQ(centre(caption).x, 325);
-    EXPECT_TRUE(positive->worldBoundingBox().contains(centre(caption)));
+    EXPECT_TRUE(layout::textFits(findLabel(content(s), "确定"), positive));
+    EXPECT_EQ(layout::expectEveryButtonUsable(*s), 1);
 
     tap(positive);
     EXPECT_EQ(s->events, std::vector<std::string>{"onYes"});
@@ -296,8 +304,6 @@ TEST_F(PopupTest, EditVariantOpensItsBoxAtOnceAndKeepsAtMostEightLetters) {
     EXPECT_EQ(eng::ui::EditBox::active(), box.get());
     EXPECT_EQ(box->getPlaceHolder(), "名字");
     EXPECT_EQ(box->getMaxLength(), 8);
-    EXPECT_EQ(box->getContentSize(), eng::Size(470, 70));
-    EXPECT_EQ(box->getBoundingBox().origin, eng::Vec2(85, 665));
     EXPECT_EQ(box->getReturnType(), eng::ui::ReturnType::Done);
 
     type("张三李四王五赵六钱七");
@@ -413,17 +419,19 @@ TEST_F(PopupTest, ButtonPopGrowsAndShrinksBackAboutTheCentre) {
     EXPECT_FLOAT_EQ(node->getScale(), 1.0f);
 }
 
+// The sparkle of a touch shows where the finger was, drawn over everything the screen has, a
+// popup opened after it included.
 TEST_F(PopupTest, TouchParticleSitsAboveEverything) {
     Base* s = runRecording();
+    s->showPopup(params(2, "标题", "消息"));
     s->touchEffect({100, 200});
+    s->showPopup(params(1, "", "后来的"));
+    frames(10);
     std::vector<eng::ParticleSystem*> systems;
     collect(s, systems);
     ASSERT_EQ(systems.size(), 1u);
-    EXPECT_EQ(systems[0]->getLocalZOrder(), INT_MAX);
-    EXPECT_EQ(systems[0]->getTag(), 0);
-    EXPECT_EQ(systems[0]->getPosition(), eng::Vec2(100, 200));
-    EXPECT_FLOAT_EQ(systems[0]->getScale(), 0.3f);
-    EXPECT_FLOAT_EQ(systems[0]->getEmissionRate(), 8);
+    EXPECT_EQ(centre(systems[0]), eng::Vec2(100, 200));
+    EXPECT_EQ(s->sortedChildren().back(), systems[0]) << "drawn last";
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The speech dialogue: the balloon, typing at 20 letters a second with the talking sound on every
 // other letter, the home screen's self-closing balloon, the battle screen's taps and "▼".
 #include "BaseTestSupport.h"
+#include "LayoutChecks.h"
 #include "core/SceneManager.h"
 #include "data/AppData.h"
+#include "data/CSVLoader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,37 +32,45 @@ protected:
     }
 };
 
-TEST_F(SerifTest, BalloonOfTheHomeScreen) {
-    Base* s = runRecording("MainScene");
-    s->showSerif({"你好"});
-    EXPECT_TRUE(s->isSerif);
-    auto layer = s->serifLayer.lock();
-    ASSERT_TRUE(layer);
-    EXPECT_EQ(layer->getParent(), s);
-    EXPECT_EQ(layer->getLocalZOrder(), 10004);
-    EXPECT_EQ(layer->getBoundingBox().origin, eng::Vec2(0, 0)) << "centred on the screen";
-    EXPECT_TRUE(layer->isCascadeOpacityEnabled());
-
-    std::vector<eng::Sprite*> sprites;
-    collect(layer.get(), sprites);
-    ASSERT_EQ(sprites.size(), 1u);
-    eng::Sprite* balloon = sprites[0];
-    EXPECT_EQ(balloon->getTexturePath(), "Images/bg_comment.png");
-    EXPECT_EQ(balloon->getPosition(), eng::Vec2(320, 350));
-    EXPECT_FLOAT_EQ(balloon->getScaleX(), 0.98f);
-    EXPECT_FLOAT_EQ(balloon->getScaleY(), 1.2f);
-    EXPECT_EQ(balloon->getOpacity(), 200);
-    EXPECT_EQ(balloon->getLocalZOrder(), 10005);
-
-    eng::Label* label = line(s);
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getParent(), layer.get());
-    EXPECT_EQ(label->getBoundingBox().origin, eng::Vec2(70, 240));
-    EXPECT_EQ(label->getDimensions(), eng::Size(480, 210));
-    EXPECT_LE(label->getBoundingBox().maxY(), balloon->getBoundingBox().maxY()) << "the text starts inside the balloon";
-    EXPECT_EQ(label->getLocalZOrder(), 10006);
-    EXPECT_EQ(label->font().size, 32);
-    EXPECT_EQ(findLabel(s, "▼"), nullptr) << "the mark is the battle screen's";
+// The balloon stands on the screen over what the screen shows, half see-through, and every line
+// the shipped comment table holds fits on it; the battle's "▼" sits on it beside the text.
+TEST_F(SerifTest, EveryShippedLineFitsTheBalloonOverTheScreen) {
+    useFiles({TAPSTORY_ASSETS});
+    const CsvTable rows = CSVLoader::get(AppData::COMMENTS_FILE);
+    ASSERT_GT(rows.size(), 100u);
+    for (const char* screen : {"MainScene", "BattleScene"}) {
+        SCOPED_TRACE(screen);
+        Base* s = runRecording(screen);
+        auto room = eng::Sprite::create("Images/bg_home.png");
+        room->setAnchorPoint({0, 0});
+        s->addChild(room, 100);
+        for (const CsvRow& row : rows) {
+            const std::string text = CSVLoader::cell(row, 4);
+            SCOPED_TRACE(text);
+            s->showSerif({text});
+            auto layer = s->serifLayer.lock();
+            ASSERT_TRUE(layer);
+            EXPECT_TRUE(layer->isCascadeOpacityEnabled()) << "the balloon fades as one";
+            eng::Sprite* balloon = spriteOf(layer.get(), "Images/bg_comment.png");
+            ASSERT_NE(balloon, nullptr);
+            EXPECT_TRUE(layout::onScreen(balloon));
+            EXPECT_TRUE(layout::drawnOver(*s, balloon, room.get()));
+            EXPECT_GT(balloon->getOpacity(), 100);
+            EXPECT_LT(balloon->getOpacity(), 255);
+            eng::Label* label = line(s);
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(layout::textFits(label, balloon));
+            eng::Label* mark = findLabel(layer.get(), "▼");
+            EXPECT_EQ(mark != nullptr, std::string(screen) == "BattleScene") << "the mark is the battle screen's";
+            if (mark) {
+                EXPECT_TRUE(layout::textFits(mark, balloon));
+                EXPECT_FALSE(layout::textBox(*mark).intersects(layout::textBox(*label))) << "clear of the line";
+            }
+            s->hideSerif(false);
+            frames(1);
+            if (HasFailure()) return;
+        }
+    }
 }
 
 TEST_F(SerifTest, BattleBalloonShowsABlinkingMark) {
@@ -68,8 +78,6 @@ TEST_F(SerifTest, BattleBalloonShowsABlinkingMark) {
     s->showSerif({"出发！"});
     eng::Label* mark = findLabel(s->serifLayer.lock().get(), "▼");
     ASSERT_NE(mark, nullptr);
-    EXPECT_EQ(mark->getBoundingBox().origin, eng::Vec2(550, 270));
-    EXPECT_EQ(mark->getLocalZOrder(), 10007);
     EXPECT_EQ(mark->font().file, "") << "the system font";
     int hiddenFrames = 0;
     for (int i = 0; i < 60; ++i) {

@@ -1,6 +1,7 @@
-// The tutorial page viewer: its pictures, the book's nodes, turning pages by swipe and arrow, the
+// The tutorial page viewer: its pictures, its buttons in sight and reach, turning pages by swipe and arrow, the
 // close rules in and out of the help screen, the close event and the completion reward.
 #include "BaseTestSupport.h"
+#include "LayoutChecks.h"
 #include "core/EventNames.h"
 #include "core/SceneManager.h"
 #include "data/AppData.h"
@@ -48,38 +49,72 @@ TEST_F(TutorialTest, PicturesOfEveryTutorial) {
         EXPECT_EQ(Tutorial::pagePicture(at.first, at.second), picture) << at.first << "/" << at.second;
 }
 
-TEST_F(TutorialTest, TheBookOverTheScreen) {
+TEST_F(TutorialTest, TheBookCarriesItsPagesAndCloseEvent) {
     inScene(SceneManager::SCENE_BATTLE);
     RecordingScreen* s = runRecording("BattleScene");
     Tutorial* t = Tutorial::showTutorial(s, 1, 2, events::TUTORIAL_CLOSED);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(Tutorial::of(s), t);
-    EXPECT_EQ(t->getLocalZOrder(), 66666666);
-    EXPECT_EQ(t->getTag(), 888888);
     EXPECT_EQ(t->tutorialId, 1);
     EXPECT_EQ(t->pageCount, 2);
     EXPECT_EQ(t->closeEvent, "onTutorial1");
-
     EXPECT_TRUE(t->pageView.lock()->isTouchEnabled());
-    EXPECT_EQ(t->pageView.lock()->getContentSize(), eng::Size(640, 1136));
-    EXPECT_EQ(t->pageView.lock()->getCustomScrollThreshold(), 50);
     EXPECT_EQ(pictures(t), (std::vector<std::string>{"Images/tutorial_1_1.png", "Images/tutorial_1_2.png"}));
-    std::vector<eng::LayerColor*> dims;
-    collect(t->pageView.lock()->getPage(0), dims);
-    ASSERT_EQ(dims.size(), 1u);
-    EXPECT_EQ(dims[0]->getBoundingBox(), eng::Rect(0, 0, 640, 1136));
-
-    EXPECT_EQ(t->closeButton.lock()->getPosition(), eng::Vec2(320, 135));
-    EXPECT_EQ(t->closeButton.lock()->getLocalZOrder(), 999999);
-    EXPECT_EQ(t->nextButton.lock()->getPosition(), eng::Vec2(540, 500));
-    EXPECT_EQ(t->nextButton.lock()->getTag(), Tutorial::NEXT_TAG);
-    EXPECT_EQ(t->nextButton.lock()->getLocalZOrder(), 1);
     EXPECT_TRUE(t->nextButton.lock()->isVisible());
-    EXPECT_EQ(t->prevButton.lock()->getPosition(), eng::Vec2(100, 500));
-    EXPECT_EQ(t->prevButton.lock()->getTag(), Tutorial::PREV_TAG);
-    EXPECT_EQ(t->prevButton.lock()->getLocalZOrder(), 2);
-    EXPECT_FLOAT_EQ(t->prevButton.lock()->getScaleX(), -1);
-    EXPECT_FALSE(t->prevButton.lock()->isVisible());
+    EXPECT_FALSE(t->prevButton.lock()->isVisible()) << "nothing before the first page";
+}
+
+// The book lies over everything the screen shows, its dim veil over the whole screen, its card
+// on the screen; on every page the arrows shown and the close button lie on the screen, seen
+// whole, apart from each other and from the dots, and a finger on them reaches them.
+TEST_F(TutorialTest, OnEveryPageTheBooksButtonsAreInSightAndAnswerAFinger) {
+    inScene(SceneManager::SCENE_HELP);
+    RecordingScreen* s = runRecording("Help");
+    auto room = eng::Sprite::create("Images/bg_help.png");
+    room->setAnchorPoint({0, 0});
+    s->addChild(room, 100);
+    Tutorial* t = Tutorial::showTutorial(s, 6, 3, events::TUTORIAL_CLOSED);
+    ASSERT_NE(t, nullptr);
+    frames(1);
+    eng::Node* close = closeItem(t);
+    eng::Node* next = t->nextButton.lock().get();
+    eng::Node* prev = t->prevButton.lock().get();
+    ASSERT_TRUE(close && next && prev);
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(t->currentPage(), page);
+        std::vector<eng::LayerColor*> dims;
+        collect(t->pageView.lock()->getPage(page), dims);
+        ASSERT_EQ(dims.size(), 1u);
+        EXPECT_TRUE(layout::within(layout::kDesignArea, dims[0]->worldBoundingBox())) << "the veil covers the screen";
+        EXPECT_TRUE(layout::drawnOver(*s, dims[0], room.get()));
+        std::vector<eng::ui::ImageView*> cards;
+        collect(t->pageView.lock()->getPage(page), cards);
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_TRUE(layout::onScreen(cards[0]));
+
+        std::vector<eng::Node*> shown{close};
+        for (eng::Node* arrow : {next, prev})
+            if (arrow->isVisible()) shown.push_back(arrow);
+        EXPECT_EQ(shown.size(), page == 1 ? 3u : 2u) << "both arrows in the middle, one at either end";
+        for (eng::Node* button : shown) {
+            SCOPED_TRACE(layout::describe(button));
+            EXPECT_TRUE(layout::onScreen(button));
+            EXPECT_TRUE(layout::seenAtCentre(*s, button));
+            for (eng::Node* other : shown)
+                if (other != button) {
+                    EXPECT_TRUE(layout::apart(button, other));
+                }
+            for (const auto& dot : t->pageDots()) EXPECT_TRUE(layout::apart(button, dot.lock().get()));
+        }
+        EXPECT_TRUE(layout::reachedByTap(close));
+        EXPECT_EQ(Tutorial::of(s), t) << "a finger that slides off the close button leaves the book open";
+        // An arrow acts as soon as it is touched: the finger on the next arrow turns the page.
+        if (page < 2) {
+            EXPECT_TRUE(layout::reachedByTap(next));
+            frames(30);
+        }
+    }
 }
 
 TEST_F(TutorialTest, CloseRulesInAndOutOfTheHelpScreen) {

@@ -97,6 +97,9 @@ public:
     // Box in the parent's space; box in design space.
     Rect getBoundingBox() const;
     Rect worldBoundingBox() const;
+    // Whether the design-space point lies inside the node's box (its content size), transformed
+    // by the node's scale, rotation and position and those of its ancestors.
+    bool containsWorldPoint(Vec2 world) const;
 
     // --- look ---
     virtual void setVisible(bool v) { visible_ = v; }
@@ -194,6 +197,11 @@ private:
     int touchListeners_ = 0;                   // node-bound listeners
     uint64_t touchOrder_ = 0;                  // draw-order rank at the last touch began
 };
+
+// The nodes of the subtree of `root` (root included) that are drawn and whose box contains the
+// design-space point, front-most (drawn last) first: what a viewer sees stacked at that point.
+// Invisible subtrees are left out, as drawing skips them; so are nodes of no size.
+std::vector<Node*> nodesAt(Node& root, Vec2 world);
 
 // A scene: the root of a screen. Anchor (0.5, 0.5) ignored for positioning; size of the design.
 class Scene : public Node {
