@@ -3,6 +3,7 @@
 // the characters have their real lines and the buttons their real sizes. Taps go through the
 // director's input queue, as a finger's would.
 #include "BaseTestSupport.h"
+#include "LayoutChecks.h"
 #include "core/Utility.h"
 #include "data/AppData.h"
 #include "data/CSVLoader.h"
@@ -20,6 +21,7 @@
 namespace home_test {
 
 using game_test::RecordingScreen;
+namespace layout = game_test::layout;
 
 class HomeTest : public game_test::ScreenTest {
 protected:

@@ -93,11 +93,12 @@ TEST_F(HumanTest, FaceZeroFadesTheFaceOut) {
 
 TEST_F(HumanTest, ElevenShakesTheBodyUntilTwentyFour) {
     Human* h = showFigure("StoryScene");
+    const eng::Vec2 rest = centre(h->bodySprite.lock().get());
     h->setHumanId(11);
     frames(1);
     EXPECT_TRUE(h->bodySprite.lock()->getActionByTag(Human::SHAKE_TAG));
     frames(3);
-    EXPECT_NE(h->bodySprite.lock()->getPosition(), eng::Vec2(0, 0)) << "moving";
+    EXPECT_NE(centre(h->bodySprite.lock().get()), rest) << "moving";
     for (int id : {5, 0, 9}) {
         h->setHumanId(id);
         frames(5);
@@ -106,21 +107,23 @@ TEST_F(HumanTest, ElevenShakesTheBodyUntilTwentyFour) {
     h->setHumanId(24);
     EXPECT_FALSE(h->bodySprite.lock()->getActionByTag(Human::SHAKE_TAG));
     frames(5);
-    EXPECT_EQ(h->bodySprite.lock()->getPosition(), eng::Vec2(0, 0)) << "at rest in its place";
+    EXPECT_EQ(centre(h->bodySprite.lock().get()), rest) << "at rest in its place";
 }
 
 TEST_F(HumanTest, TouchBouncesTheBody) {
     Human* h = showFigure();
     h->setHumanId(3);
+    const eng::Rect before = h->bodySprite.lock()->worldBoundingBox();
     h->touchChara();
-    EXPECT_EQ(h->bodyLayer.lock()->getAnchorPoint(), eng::Vec2(0, 0.5f));
     float largest = 1;
     for (int f = 0; f < 10; ++f) {
         frames(1);
         largest = std::max(largest, h->bodyLayer.lock()->getScale());
+        EXPECT_NEAR(centre(h->bodySprite.lock().get()).x, before.midX(), 0.01f) << "she grows about her middle, frame " << f;
     }
     EXPECT_NEAR(largest, 1.05f, 0.011f) << "up to 1.05 in 0.08 s (about five frames)";
     EXPECT_FLOAT_EQ(h->bodyLayer.lock()->getScale(), 1.0f) << "and back in as long";
+    EXPECT_EQ(h->bodySprite.lock()->worldBoundingBox(), before);
 }
 
 TEST_F(HumanTest, TriesToTalkOnceEvery302FramesWhileTheGateIsOpen) {

@@ -54,9 +54,11 @@ inline bool isWithin(const eng::Node* n, const eng::Node* ancestor) {
     return false;
 }
 
-// The box the letters of `label` cover in design space (its text, not the box it was given).
+// The box the letters of `label` cover in design space, outline included (its text, not the box
+// it was given).
 inline eng::Rect textBox(eng::Label& label) {
     const eng::Affine toWorld = label.nodeToWorldTransform();
+    const float outline = label.font().outline;
     bool any = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (int i = 0; i < label.getStringLength(); ++i) {
@@ -69,7 +71,8 @@ inline eng::Rect textBox(eng::Label& label) {
         y1 = any ? std::max(y1, r.maxY()) : r.maxY();
         any = true;
     }
-    return {x0, y0, x1 - x0, y1 - y0};
+    if (!any) return {};
+    return {x0 - outline, y0 - outline, x1 - x0 + 2 * outline, y1 - y0 + 2 * outline};
 }
 
 // The whole box of `n` lies inside the design area.
@@ -203,17 +206,16 @@ inline std::vector<eng::Node*> buttonsOn(eng::Node& root) {
 }
 
 // Every button a player can press on `root` lies on the screen, is seen whole at its centre and
-// answers a finger there. Returns the number of buttons checked.
+// answers a finger there (all are looked at before the first finger, which may start a button's
+// press effect). Returns the number of buttons checked.
 inline int expectEveryButtonUsable(eng::Node& root) {
-    int checked = 0;
-    for (eng::Node* button : buttonsOn(root)) {
-        SCOPED_TRACE(describe(button));
+    const std::vector<eng::Node*> buttons = buttonsOn(root);
+    for (eng::Node* button : buttons) {
         EXPECT_TRUE(onScreen(button));
         EXPECT_TRUE(seenAtCentre(root, button));
-        EXPECT_TRUE(reachedByTap(button));
-        ++checked;
     }
-    return checked;
+    for (eng::Node* button : buttons) EXPECT_TRUE(reachedByTap(button));
+    return static_cast<int>(buttons.size());
 }
 
 } // namespace game_test::layout

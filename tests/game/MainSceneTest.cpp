@@ -75,6 +75,16 @@ protected:
         });
     }
     eng::Node* bigHeart() { return spriteOf(home, "Images/img_heart_big.png"); }
+    // The gauge's heart rides the bar's filled end, at its middle line (within a few units).
+    ::testing::AssertionResult heartRidesTheGauge() {
+        const eng::Rect bar = home->touchGage.lock()->worldBoundingBox();
+        const eng::Vec2 heart = centre(home->touchGaugeHeart.lock().get());
+        const float end = bar.minY() + bar.size.height * home->gaugeValue() / 100;
+        if (std::abs(heart.x - bar.midX()) > 1 || std::abs(heart.y - end) > 3)
+            return ::testing::AssertionFailure() << "the heart at " << heart.x << "," << heart.y << " is off the bar's end at "
+                                                 << bar.midX() << "," << end;
+        return ::testing::AssertionSuccess();
+    }
     // The alpaca button (the background shares its tag).
     eng::ui::Button* alpaca() {
         for (const auto& child : home->getChildren())
@@ -132,7 +142,7 @@ TEST_F(MainSceneTest, FiftyCountedTapsFillTheGaugeAndTheNextBursts) {
     taps(50, kOnCharacter);
     EXPECT_FLOAT_EQ(home->gaugeValue(), 100);
     EXPECT_TRUE(home->isTouchEnabled) << "the tap that fills it does not burst it";
-    EXPECT_FLOAT_EQ(home->touchGaugeHeart.lock()->getPositionY(), MainScene::GAUGE_HEART_Y + 125);
+    EXPECT_TRUE(heartRidesTheGauge()) << "at the top";
     frames(30);
     EXPECT_FLOAT_EQ(home->gaugeValue(), 100) << "a full gauge waits";
     EXPECT_FALSE(bigHeart());
@@ -159,8 +169,7 @@ TEST_F(MainSceneTest, GaugeDrainsAndFadesBetweenTaps) {
     EXPECT_TRUE(home->touchGaugeLayer.lock()->isVisible());
     seconds(1);
     EXPECT_NEAR(home->gaugeValue(), filled - 4.8, 0.01) << "0.08 a frame";
-    EXPECT_NEAR(home->touchGaugeHeart.lock()->getPositionY(),
-                MainScene::GAUGE_HEART_Y + 1.25 * home->gaugeValue(), 0.01);
+    EXPECT_TRUE(heartRidesTheGauge());
     seconds(2.5);
     EXPECT_FALSE(home->touchGaugeLayer.lock()->isVisible())
         << "faded out about two seconds after the fade-in";
@@ -287,19 +296,32 @@ TEST_F(MainSceneTest, TheHeartTutorialsRewardComesOnceThoughTheAppClosedWhileItW
     EXPECT_EQ(player().enemyBornMaxCount, items + 10) << "once";
 }
 
+// The heart sets off from where the big heart burst and flies straight to the first empty slot
+// of the status bar, landing on it.
 TEST_F(MainSceneTest, TheHeartFliesToTheFirstEmptySlot) {
-    atStory(5);
-    player().stamina = 4;
-    showHome(SceneManager::SCENE_BATTLE);
-    taps(51, kOnCharacter);
-    seconds(1);
-    eng::Node* heart = flyingHeart();
-    ASSERT_TRUE(heart);
-    EXPECT_EQ(heart->getPosition(), eng::Vec2(320, 568)) << "from where the big heart was";
-    frames(30);
-    EXPECT_NEAR(heart->getPosition().x, (320 + 620) / 2, 0.5f) << "halfway to (620, 1036)";
-    EXPECT_NEAR(heart->getPosition().y, (568 + 1036) / 2, 0.5f);
-    EXPECT_EQ(Status::flyingHeartTarget(4), eng::Vec2(620, 1036));
+    for (int stamina : {4, 2}) {
+        SCOPED_TRACE(stamina);
+        fresh();
+        atStory(5);
+        player().stamina = stamina;
+        showHome(SceneManager::SCENE_BATTLE);
+        taps(51, kOnCharacter);
+        ASSERT_TRUE(bigHeart());
+        const eng::Vec2 burst = centre(bigHeart());
+        EXPECT_TRUE(layout::onScreen(bigHeart()));
+        seconds(1);
+        eng::Node* heart = flyingHeart();
+        ASSERT_TRUE(heart);
+        EXPECT_EQ(centre(heart), burst) << "from where the big heart was";
+        const eng::Sprite* slot = home->statusBar.lock()->staminaHearts[static_cast<std::size_t>(stamina)].lock().get();
+        EXPECT_FALSE(slot->isVisible()) << "the first empty slot";
+        frames(59);
+        const eng::Vec2 landing = centre(heart);
+        EXPECT_TRUE(slot->worldBoundingBox().contains(landing)) << landing.x << "," << landing.y << " off the slot";
+        frames(1);
+        EXPECT_FALSE(flyingHeart());
+        EXPECT_TRUE(slot->isVisible()) << "the heart it brought";
+    }
 }
 
 TEST_F(MainSceneTest, BurstWithFullStaminaRestoresNothing) {
@@ -335,7 +357,7 @@ TEST_F(MainSceneTest, ForSevenAndAHalfSecondsAfterABurstTapsDoNothing) {
     seconds(0.45);
     EXPECT_TRUE(home->isTouchEnabled) << "7.5 s after the burst";
     EXPECT_FLOAT_EQ(home->gaugeValue(), 0);
-    EXPECT_FLOAT_EQ(home->touchGaugeHeart.lock()->getPositionY(), MainScene::GAUGE_HEART_Y);
+    EXPECT_TRUE(heartRidesTheGauge()) << "back at the bottom";
     tap(kOnCharacter);
     EXPECT_TRUE(played(effects(), "se_atk5"));
     EXPECT_NEAR(home->gaugeValue(), 2 - 0.08, 0.001);
@@ -496,19 +518,21 @@ TEST_F(MainSceneTest, TalksOnItsOwnByTheTimeOfDayUnlessBusy) {
     EXPECT_EQ(linesFor(6, situation).count(serifText(*home)), 1u) << serifText(*home);
 }
 
+// Each character stands where a finger taps her, and the buttons her home shows (the menus from
+// the second character on, the stage bar, the alpaca of characters 5 to 10) lie on the screen,
+// seen whole, and answer a finger.
 TEST_F(MainSceneTest, CharacterPlacesButtonsAndMenusByCharacter) {
     struct Case {
         int charaId;
         bool gameClear;
-        float humanY;
         bool talksAlone;
         bool menus;
         bool alpaca;
     };
     const Case cases[] = {
-        {0, false, 230, false, false, false}, {1, false, 568, false, false, false}, {1, true, 568, false, true, false},
-        {2, false, 230, true, true, false},   {5, false, 230, true, true, true},    {6, false, 230, true, true, true},
-        {7, false, 230, true, true, true},    {10, false, 230, true, true, true},
+        {0, false, false, false, false}, {1, false, false, false, false}, {1, true, false, true, false},
+        {2, false, true, true, false},   {5, false, true, true, true},    {6, false, true, true, true},
+        {7, false, true, true, true},    {10, false, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.charaId);
@@ -516,18 +540,21 @@ TEST_F(MainSceneTest, CharacterPlacesButtonsAndMenusByCharacter) {
         player().charaId = c.charaId;
         player().storyId = c.charaId;
         player().gameClear = c.gameClear;
+        for (int tutorial : {1, 2, 5}) AppData::saveTutorialFinished(tutorial); // no book over the buttons
         showHome(SceneManager::SCENE_BATTLE);
         ASSERT_TRUE(home->human.lock().get());
-        EXPECT_EQ(home->human.lock()->getPosition(), eng::Vec2(320, c.humanY));
+        EXPECT_TRUE(home->human.lock()->bodySprite.lock()->worldBoundingBox().contains(kOnCharacter)) << "she is where a finger taps";
         EXPECT_EQ(home->human.lock()->humanId, c.charaId);
         frames(5);
         EXPECT_EQ(home->human.lock()->talkTimer > 0, c.talksAlone);
         EXPECT_EQ(home->getChildByTag(MainScene::HELP_MENU_TAG)->isVisible(), c.menus);
         EXPECT_EQ(home->getChildByTag(MainScene::GALLERY_MENU_TAG)->isVisible(), c.menus);
-        eng::ui::Button* button = alpaca();
-        ASSERT_EQ(button != nullptr, c.alpaca);
-        if (!button) continue;
-        EXPECT_FLOAT_EQ(button->getScale(), 1.5f);
+        EXPECT_EQ(alpaca() != nullptr, c.alpaca);
+        frames(30); // the arrival's balloon is up
+        auto& urls = dynamic_cast<eng::RecordingUrls&>(engine().urls());
+        EXPECT_EQ(layout::expectEveryButtonUsable(*home), (c.menus ? 2 : 0) + 1 + (c.alpaca ? 1 : 0))
+            << "the menus, the stage bar and the alpaca";
+        urls.take();
     }
 }
 
@@ -548,8 +575,8 @@ TEST_F(MainSceneTest, TheAlpacaIsInSightAndATapReachesIt) {
         const eng::Rect box = button->worldBoundingBox();
         EXPECT_TRUE(box.minX() >= 0 && box.maxX() <= 640 && box.minY() >= 0 && box.maxY() <= 1136)
             << box.minX() << ".." << box.maxX() << ", " << box.minY() << ".." << box.maxY();
-        EXPECT_GT(button->getLocalZOrder(), home->charaLayer.lock()->getLocalZOrder())
-            << "drawn over the figure";
+        EXPECT_TRUE(layout::drawnOver(*home, button, home->human.lock()->bodySprite.lock().get())) << "drawn over the figure";
+        EXPECT_TRUE(layout::seenAtCentre(*home, button));
         EXPECT_GE(box.minX(), MainScene::TAP_MAX_X) << "outside the character's tap area";
         const eng::Node* header = home->statusBar.lock()->getChildByTag(Status::BACKGROUND_TAG);
         const eng::Node* stageBar = spriteOf(home, "Images/bg_stage_select.png");

@@ -37,7 +37,6 @@ TEST_F(StageSelectTest, ShowsTheCurrentStageOnceBuilt) {
     EXPECT_TRUE(findLabel(panel, "书遥的原稿")) << "the stage name of enemy.csv row 2";
     eng::Label* progress = findLabel(panel, "40 / 100");
     ASSERT_TRUE(progress);
-    EXPECT_FLOAT_EQ(progress->getPosition().x, 260);
     EXPECT_TRUE(find(panel, [](eng::Node* n) {
         auto* v = dynamic_cast<eng::ui::ImageView*>(n);
         return v && v->sprite() && v->sprite()->getTexturePath() == "Images/img_enemy2_1.png";
@@ -45,6 +44,9 @@ TEST_F(StageSelectTest, ShowsTheCurrentStageOnceBuilt) {
     auto pages = panel->pageView.lock();
     ASSERT_TRUE(pages);
     EXPECT_FALSE(pages->isTouchEnabled()) << "the page does not scroll";
+    EXPECT_EQ(layout::expectEveryButtonUsable(*screen), 2) << "start and cancel, nothing beneath";
+    EXPECT_TRUE(layout::apart(button(panel, StageSelectNode::START_TAG), button(panel, StageSelectNode::CANCEL_TAG)));
+    EXPECT_TRUE(screen->events.empty()) << "fingers that slide off send nothing";
 
     player().exp = 90;
     EXPECT_TRUE(findLabel(panel, "40 / 100")) << "filled once, when built";
@@ -58,28 +60,6 @@ TEST_F(StageSelectTest, AtTheEdgeOfHeavenTheTitleIsTheSecondName) {
     StageSelectNode* panel = showPanel();
     EXPECT_TRUE(findLabel(panel, "小蓝"));
     EXPECT_FALSE(findLabel(panel, "天之边境的光"));
-}
-
-// The box of a label's letters, outline included, on the screen.
-eng::Rect inkBox(eng::Label* label) {
-    const float outline = label->font().outline;
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (int i = 0; i < label->getStringLength(); ++i) {
-        const eng::Rect b = label->letterBox(i);
-        for (eng::Vec2 corner : {eng::Vec2{b.minX(), b.minY()}, eng::Vec2{b.maxX(), b.maxY()}}) {
-            const eng::Vec2 p = label->convertToWorldSpace(corner);
-            x0 = std::min(x0, p.x - outline);
-            y0 = std::min(y0, p.y - outline);
-            x1 = std::max(x1, p.x + outline);
-            y1 = std::max(y1, p.y + outline);
-        }
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-bool inside(const eng::Rect& inner, const eng::Rect& outer) {
-    return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
-           inner.maxY() <= outer.maxY();
 }
 
 // Before every battle the stage's name sits on the frame's title band and the progress on its
@@ -105,13 +85,12 @@ TEST_F(StageSelectTest, TitleAndProgressStayOnTheirPlatesAtEveryStage) {
         });
         ASSERT_TRUE(frame);
         const eng::Rect frameBox = frame->worldBoundingBox();
-        EXPECT_TRUE(inside(StageSelectNode::TITLE_BAND, frameBox) && inside(StageSelectNode::PROGRESS_BOX, frameBox));
+        EXPECT_TRUE(layout::within(StageSelectNode::TITLE_BAND, frameBox) &&
+                    layout::within(StageSelectNode::PROGRESS_BOX, frameBox));
 
-        const eng::Rect titleBox = inkBox(title.get()), progressBox = inkBox(progress.get());
-        EXPECT_TRUE(inside(titleBox, StageSelectNode::TITLE_BAND))
-            << titleBox.minX() << ".." << titleBox.maxX() << ", " << titleBox.minY() << ".." << titleBox.maxY();
-        EXPECT_TRUE(inside(progressBox, StageSelectNode::PROGRESS_BOX))
-            << progressBox.minX() << ".." << progressBox.maxX() << ", " << progressBox.minY() << ".." << progressBox.maxY();
+        const eng::Rect titleBox = layout::textBox(*title), progressBox = layout::textBox(*progress);
+        EXPECT_TRUE(layout::within(titleBox, StageSelectNode::TITLE_BAND)) << layout::describe(titleBox);
+        EXPECT_TRUE(layout::within(progressBox, StageSelectNode::PROGRESS_BOX)) << layout::describe(progressBox);
         EXPECT_FALSE(titleBox.intersects(progressBox));
         for (const auto& label : {title, progress})
             EXPECT_LE(label->font().size, label->letterBox(0).size.height) << "the letters fit their line";
@@ -229,7 +208,12 @@ TEST_F(StageSelectTest, TutorialHandOnlyOnTheFirstStageAndGoneAtTheFirstTouch) {
         ASSERT_EQ(static_cast<bool>(navi), c.hand);
         if (!navi) continue;
         EXPECT_TRUE(navi->isVisibleInTree());
-        EXPECT_EQ(navi->getPosition(), eng::Vec2(500, 345));
+        // The hand lies on the screen beside the start button, at its height, leaving it in sight.
+        eng::Node* start = button(panel, StageSelectNode::START_TAG);
+        const eng::Rect hand = navi->worldBoundingBox(), target = start->worldBoundingBox();
+        EXPECT_TRUE(layout::onScreen(navi.get()));
+        EXPECT_TRUE(hand.minY() < target.midY() && target.midY() < hand.maxY()) << layout::describe(hand);
+        EXPECT_TRUE(layout::seenAtCentre(*screen, start));
         touch(eng::InputEvent::Type::TouchDown, centre(button(panel, StageSelectNode::CANCEL_TAG)));
         frames(1);
         EXPECT_FALSE(navi->isVisible()) << "hidden at the first touch of either button";

@@ -122,17 +122,11 @@ TEST_F(StatusTest, CountdownTabShowsWithTheCountdownAndHoldsIt) {
     bar->updateStatus();
     ASSERT_NE(bar->countdownText(), "");
     EXPECT_TRUE(tab->isVisible());
-    const eng::Rect box = tab->worldBoundingBox();
     eng::Label* label = bar->recoveryLabel.lock().get();
-    for (int i = 0; i < label->getStringLength(); ++i) {
-        const eng::Rect letter = label->letterBox(i);
-        EXPECT_TRUE(box.contains(label->convertToWorldSpace({letter.minX(), letter.minY()})) &&
-                    box.contains(label->convertToWorldSpace({letter.maxX(), letter.maxY()})))
-            << "letter " << i;
-    }
+    EXPECT_TRUE(layout::textFits(label, tab));
+    EXPECT_TRUE(layout::onScreen(tab));
     EXPECT_LE(label->font().size, label->letterBox(0).size.height);
-    for (const auto& heart : bar->staminaHearts)
-        EXPECT_FALSE(box.intersects(heart.lock()->worldBoundingBox()));
+    for (const auto& heart : bar->staminaHearts) EXPECT_TRUE(layout::apart(tab, heart.lock().get()));
     player().stamina = 5;
     bar->setGaugeTimerLbl();
     EXPECT_FALSE(tab->isVisible()) << "hidden with the countdown";
@@ -224,8 +218,23 @@ TEST_F(StatusTest, HeartsFollowStaminaAndAboveFiveSayHowManyMore) {
         EXPECT_EQ(bar->heartsShown(), c.hearts);
         EXPECT_EQ(bar->extraStaminaText(), c.extra);
         ASSERT_EQ(bar->staminaHearts.size(), 5u);
-        for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(bar->staminaHearts[i].lock()->getPosition(), Status::heartSlot(i));
+        // Five slots in a row on the header, left to right; a filled heart covers its empty one.
+        const eng::Sprite* header = spriteOf(bar, "Images/bg_header.png");
+        ASSERT_TRUE(header);
+        for (std::size_t i = 0; i < 5; ++i) {
+            const eng::Sprite* heart = bar->staminaHearts[i].lock().get();
+            EXPECT_TRUE(layout::inside(heart, header)) << i;
+            const eng::Sprite* before = i > 0 ? bar->staminaHearts[i - 1].lock().get() : nullptr;
+            if (before) {
+                EXPECT_TRUE(layout::apart(before, heart)) << i;
+            }
+            if (before) {
+                EXPECT_LT(centre(before).x, centre(heart).x) << i;
+            }
+            if (!heart->isVisible()) continue;
+            const eng::Node* seen = layout::plateAt(*screen, centre(heart));
+            EXPECT_EQ(seen, heart) << i << ": " << layout::describe(seen);
+        }
     }
 }
 
