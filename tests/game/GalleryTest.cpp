@@ -1,7 +1,8 @@
-// The gallery: its layout and eleven pages, the silhouettes of characters not reached, the lock
+// The gallery: its eleven pages and their buttons in sight and reach, the silhouettes of characters not reached, the lock
 // of their stories, the arrows, the page it opens on, the sparkle of every touch (swipes
 // included), the close button and a replay that comes back to its page.
 #include "StoryTestSupport.h"
+#include "LayoutChecks.h"
 #include "engine/particles.h"
 #include "engine/store.h"
 #include "scenes/Gallery.h"
@@ -12,6 +13,7 @@ namespace {
 
 using namespace story_test;
 using game_test::LogCapture;
+namespace layout = game_test::layout;
 
 class GalleryTest : public StoryTest {
 protected:
@@ -24,14 +26,24 @@ protected:
     eng::ui::PageView* pages(Gallery* g) { return g->pageView.lock().get(); }
     eng::ui::Button* next(Gallery* g) { return g->nextButton.lock().get(); }
     eng::ui::Button* prev(Gallery* g) { return g->prevButton.lock().get(); }
-    // The picture of page `page` at local z `z` (room 3, body 4, face 5, alpaca 6), or null. The
-    // page is brought into view first: only pages in view hold their pictures.
-    eng::Sprite* picture(Gallery* g, int page, int z) {
+    enum class Shown { Room, Body, Face, Alpaca };
+    // The picture of page `page` that shows its room, figure, face or alpaca, or null. The page is
+    // brought into view first: only pages in view hold their pictures.
+    eng::Sprite* picture(Gallery* g, int page, Shown what) {
         if (!pages(g)->getPage(page)->isVisible()) pages(g)->setCurrentPageIndex(page);
-        for (const auto& c : pages(g)->getPage(page)->getChildren())
-            if (c->getLocalZOrder() == z) return dynamic_cast<eng::Sprite*>(c.get());
+        for (const auto& c : pages(g)->getPage(page)->getChildren()) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(c.get());
+            if (!sprite) continue;
+            const std::string& path = sprite->getTexturePath();
+            const bool match = what == Shown::Room     ? path.find("/bg_") != std::string::npos
+                               : what == Shown::Body   ? path.ends_with("_body.png")
+                               : what == Shown::Face   ? path.find("img_face_") != std::string::npos
+                                                       : path == "Images/img_alpaca.png";
+            if (match) return sprite;
+        }
         return nullptr;
     }
+    eng::Node* closeItem(Gallery* g) { return g->getChildByTag(200)->getChildByTag(Gallery::CLOSE_ITEM_TAG); }
     eng::MenuItemImage* viewStory(Gallery* g) {
         std::vector<eng::MenuItemImage*> items;
         collect(g, items);
@@ -58,72 +70,80 @@ protected:
     }
 };
 
-TEST_F(GalleryTest, LayoutAndTheElevenPages) {
+// On each of the eleven pages the room fills the screen behind the figure (her face over her
+// body, the alpaca beside her from page 5 to 9), and the arrows, the story button with its caption
+// and the close button lie on the screen, seen whole, apart from each other and from the figure's
+// companions, and answer a finger.
+TEST_F(GalleryTest, EveryPageShowsItsRoomAndFigureWithTheButtonsInSightAndReach) {
     Gallery* g = openGallery();
-    auto* bg = dynamic_cast<eng::Sprite*>(g->getChildren().front().get());
+    eng::Sprite* bg = spriteOf(g, "Images/bg_gallery.png");
     ASSERT_NE(bg, nullptr);
-    EXPECT_EQ(bg->getTexturePath(), "Images/bg_gallery.png");
-    EXPECT_EQ(bg->getAnchorPoint(), eng::Vec2(0.5f, 1));
-    EXPECT_EQ(bg->getPosition(), eng::Vec2(320, 1136));
+    EXPECT_TRUE(layout::within(layout::kDesignArea, bg->worldBoundingBox())) << "the backdrop fills the screen";
 
     eng::ui::PageView* pv = pages(g);
     ASSERT_NE(pv, nullptr);
-    EXPECT_EQ(pv->getLocalZOrder(), 2);
-    EXPECT_EQ(pv->getContentSize(), eng::Size(640, 1136));
     EXPECT_TRUE(pv->isTouchEnabled());
     EXPECT_EQ(pv->getCustomScrollThreshold(), 50);
     ASSERT_EQ(pv->pageCount(), 11u);
+    eng::Node* close = closeItem(g);
+    eng::MenuItemImage* story = viewStory(g);
+    ASSERT_TRUE(close && story && next(g) && prev(g));
+    EXPECT_TRUE(layout::textFits(findLabel(g, "查看故事"), story));
+    EXPECT_LT(prev(g)->getScaleX(), 0) << "the right arrow mirrored to point left";
     for (int i = 0; i < 11; ++i) {
         SCOPED_TRACE(testing::Message() << "page " << i);
-        eng::Sprite* room = picture(g, i, 3);
+        ASSERT_EQ(pages(g)->getCurrentPageIndex(), i);
+        eng::Sprite* room = picture(g, i, Shown::Room);
         ASSERT_NE(room, nullptr);
         EXPECT_EQ(room->getTexturePath(), i == 1 ? "Images/story/bg_02.jpg" : fmt::format("Images/bg_{:02d}_01.jpg", i));
-        EXPECT_EQ(room->getAnchorPoint(), eng::Vec2(0, 0));
-        EXPECT_EQ(room->getPosition(), eng::Vec2(0, 0));
-        eng::Sprite* body = picture(g, i, 4);
+        EXPECT_TRUE(layout::within(layout::kDesignArea, room->worldBoundingBox())) << "the room fills the screen";
+        eng::Sprite* body = picture(g, i, Shown::Body);
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->getTexturePath(),
                   i == 1 ? "Images/chara/img_22_body.png" : fmt::format("Images/chara/img_{:02d}_body.png", i));
-        EXPECT_EQ(body->getPosition(), eng::Vec2(320, 550));
-        EXPECT_EQ(body->getScale(), 0.6f);
-        eng::Sprite* face = picture(g, i, 5);
+        EXPECT_TRUE(layout::onScreen(body)) << "she is seen whole";
+        EXPECT_TRUE(layout::drawnOver(*g, body, room));
+        eng::Sprite* face = picture(g, i, Shown::Face);
         EXPECT_EQ(face != nullptr, i >= 3 && i <= 8);
         if (face) {
             EXPECT_EQ(face->getTexturePath(), "Images/chara/img_face_6.png");
-            EXPECT_EQ(face->getPosition(), eng::Vec2(320, 550));
+            EXPECT_EQ(face->worldBoundingBox(), body->worldBoundingBox()) << "the face fits the body's picture";
+            EXPECT_TRUE(layout::drawnOver(*g, face, body));
         }
-        eng::Sprite* alpaca = picture(g, i, 6);
+        eng::Sprite* alpaca = picture(g, i, Shown::Alpaca);
         EXPECT_EQ(alpaca != nullptr, i >= 5 && i <= 9);
         if (alpaca) {
-            EXPECT_EQ(alpaca->getScale(), 1.5f);
-            // Wholly on the page, beside the figure and clear of the arrows.
-            const eng::Rect box = alpaca->worldBoundingBox();
-            EXPECT_TRUE(box.minX() >= 0 && box.maxX() <= 640 && box.minY() >= 0 && box.maxY() <= 1136);
-            EXPECT_FALSE(box.intersects(next(g)->worldBoundingBox()));
-            EXPECT_FALSE(box.intersects(prev(g)->worldBoundingBox()));
+            EXPECT_TRUE(layout::onScreen(alpaca));
+            EXPECT_TRUE(layout::drawnOver(*g, alpaca, room));
+        }
+        std::vector<eng::Node*> buttons{close, story};
+        for (eng::Node* arrow : {static_cast<eng::Node*>(next(g)), static_cast<eng::Node*>(prev(g))})
+            if (arrow->isVisible()) buttons.push_back(arrow);
+        EXPECT_EQ(buttons.size(), i == 0 || i == 10 ? 3u : 4u) << "no arrow past either end";
+        for (eng::Node* button : buttons) {
+            SCOPED_TRACE(layout::describe(button));
+            EXPECT_TRUE(layout::onScreen(button));
+            EXPECT_TRUE(layout::seenAtCentre(*g, button));
+            for (eng::Node* other : buttons)
+                if (other != button) {
+                    EXPECT_TRUE(layout::apart(button, other));
+                }
+            if (alpaca) {
+                EXPECT_TRUE(layout::apart(button, alpaca));
+            }
+        }
+        EXPECT_TRUE(layout::reachedByTap(close));
+        EXPECT_TRUE(layout::reachedByTap(story));
+        // The arrows answer too: a finger on one turns the page at once.
+        if (i < 10) {
+            EXPECT_TRUE(layout::reachedByTap(next(g)));
+            frames(30); // the next page has slid into view
         }
     }
-
-    ASSERT_NE(next(g), nullptr);
-    EXPECT_EQ(next(g)->getTag(), Gallery::NEXT_TAG);
-    EXPECT_EQ(next(g)->getLocalZOrder(), 9);
-    EXPECT_EQ(next(g)->getPosition(), eng::Vec2(540, 568));
-    ASSERT_NE(prev(g), nullptr);
-    EXPECT_EQ(prev(g)->getTag(), Gallery::PREV_TAG);
-    EXPECT_EQ(prev(g)->getLocalZOrder(), 10);
-    EXPECT_EQ(prev(g)->getScaleX(), -1.0f) << "the right arrow mirrored";
-    EXPECT_EQ(prev(g)->getPosition(), eng::Vec2(100, 568));
-
-    eng::Label* caption = findLabel(g, "查看故事");
-    ASSERT_NE(caption, nullptr);
-    EXPECT_EQ(caption->getPosition(), eng::Vec2(320, 240));
-    ASSERT_NE(viewStory(g), nullptr);
-    EXPECT_EQ(viewStory(g)->getParent()->getPosition(), eng::Vec2(320, 235));
-    eng::Node* close = g->getChildByTag(200);
-    ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->getLocalZOrder(), 12);
-    EXPECT_EQ(close->getPosition(), eng::Vec2(320, 145));
-    ASSERT_NE(close->getChildByTag(Gallery::CLOSE_ITEM_TAG), nullptr);
+    EXPECT_EQ(nowScene(), 0) << "fingers that slide off open nothing";
+    EXPECT_FALSE(g->isPopup);
+    EXPECT_TRUE(layout::reachedByTap(prev(g)));
+    EXPECT_EQ(pages(g)->getCurrentPageIndex(), 9);
 }
 
 TEST_F(GalleryTest, OnlyThePagesInViewHoldTheirPictures) {
@@ -149,8 +169,8 @@ TEST_F(GalleryTest, OnlyThePagesInViewHoldTheirPictures) {
     frames(30);
     EXPECT_EQ(pages(g)->getCurrentPageIndex(), 5);
     EXPECT_EQ(held(g), std::vector<int>{5});
-    ASSERT_NE(picture(g, 5, 3), nullptr);
-    EXPECT_NE(picture(g, 5, 3)->texture(), nullptr) << "the room of the page in view is drawn";
+    ASSERT_NE(picture(g, 5, Shown::Room), nullptr);
+    EXPECT_NE(picture(g, 5, Shown::Room)->texture(), nullptr) << "the room of the page in view is drawn";
 }
 
 struct SilhouetteCase {
@@ -172,12 +192,12 @@ TEST_F(GalleryTest, CharactersNotReachedAreSilhouettes) {
         Gallery* g = openGallery();
         std::vector<int> figures, alpacas;
         for (int i = 0; i < 11; ++i) {
-            const bool body = picture(g, i, 4)->getColor() == eng::Color3B::black();
-            if (eng::Sprite* face = picture(g, i, 5)) {
+            const bool body = picture(g, i, Shown::Body)->getColor() == eng::Color3B::black();
+            if (eng::Sprite* face = picture(g, i, Shown::Face)) {
                 EXPECT_EQ(face->getColor() == eng::Color3B::black(), body) << "the face goes with the body, page " << i;
             }
             if (body) figures.push_back(i);
-            if (eng::Sprite* alpaca = picture(g, i, 6); alpaca && alpaca->getColor() == eng::Color3B::black())
+            if (eng::Sprite* alpaca = picture(g, i, Shown::Alpaca); alpaca && alpaca->getColor() == eng::Color3B::black())
                 alpacas.push_back(i);
         }
         EXPECT_EQ(figures, c.blackFigures);
@@ -301,7 +321,7 @@ TEST_F(GalleryTest, TheSparkleListenerLeavesWithTheScreen) {
 TEST_F(GalleryTest, CloseGoesHome) {
     Gallery* g = openGallery();
     effects();
-    tap(g->getChildByTag(200)->getChildByTag(Gallery::CLOSE_ITEM_TAG));
+    tap(closeItem(g));
     EXPECT_EQ(effects(), std::vector<std::string>{"se_btn_negative"});
     EXPECT_EQ(nowScene(), SM::SCENE_MAIN);
     EXPECT_EQ(agoScene(), SM::SCENE_GALLERY);
@@ -360,7 +380,7 @@ TEST_F(GalleryTest, CloseAndViewStoryInOneFrameLeaveOnce) {
     useStory({{4, 1, 0, 0, 0, "第四章"}});
     progress(4, 4, false);
     Gallery* g = openGallery(4);
-    const eng::Vec2 close = centre(g->getChildByTag(200)->getChildByTag(Gallery::CLOSE_ITEM_TAG));
+    const eng::Vec2 close = centre(closeItem(g));
     const eng::Vec2 story = centre(viewStory(g));
     // Either order: the first button's change stands.
     struct Case {

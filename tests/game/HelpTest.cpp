@@ -1,6 +1,7 @@
-// The help screen: its layout, the topics and their grey rules, the tutorials it opens, the
+// The help screen: its buttons in sight and reach, the topics and their grey rules, the tutorials it opens, the
 // review offer and its bonus granted once, the sound switches and the close button.
 #include "BaseTestSupport.h"
+#include "LayoutChecks.h"
 #include "CrashAtEveryWrite.h"
 #include "core/SceneManager.h"
 #include "data/AppData.h"
@@ -60,67 +61,84 @@ protected:
     }
 };
 
-TEST_F(HelpTest, LayoutOnAndroid) {
-    Help* h = openHelp();
-    std::vector<eng::Sprite*> sprites;
-    collect(h, sprites);
-    auto sprite = [&](const std::string& path) -> eng::Sprite* {
-        for (auto* s : sprites)
-            if (s->getTexturePath() == path && s->getParent() == h) return s;
-        return nullptr;
+// The help screen's backdrop fills the screen under its header; the topics stand in a column in
+// their order, each caption on its plate; the two sound switches side by side, music on the
+// left; and every button lies on the screen, seen whole, apart from the others, and answers a
+// finger. Without the review offer (no Android, or no store page) the rest closes up higher.
+TEST_F(HelpTest, EveryTopicSwitchAndTheCloseAreInSightAndAnswerAFinger) {
+    struct Case {
+        const char* what;
+        eng::TargetPlatform platform;
+        bool storePage;
+        bool offer;
     };
-    ASSERT_NE(sprite("Images/bg_help.png"), nullptr);
-    EXPECT_EQ(sprite("Images/bg_help.png")->getAnchorPoint(), eng::Vec2(0.5f, 1));
-    EXPECT_EQ(sprite("Images/bg_help.png")->getPosition(), eng::Vec2(320, 1136));
-    ASSERT_NE(sprite("Images/header_help.png"), nullptr);
-    EXPECT_EQ(sprite("Images/header_help.png")->getPosition(), eng::Vec2(0, 1121));
-    EXPECT_EQ(sprite("Images/header_help.png")->getLocalZOrder(), 2);
-
-    const char* captions[] = {"目标", "游戏的进行方式", kFever, kStamina, kSupport};
-    float lastY = 2000;
-    for (const char* c : captions) {
-        eng::MenuItemImage* item = topic(h, c);
-        ASSERT_NE(item, nullptr) << c;
-        EXPECT_LT(centre(item).y, lastY) << c << " below the one before";
-        lastY = centre(item).y;
-        eng::Label* caption = findLabel(item, c);
-        EXPECT_EQ(caption->getPosition(), eng::Vec2(item->getContentSize().width / 2, 57));
-        EXPECT_EQ(caption->font().size, 40);
-        EXPECT_TRUE(item->worldBoundingBox().contains(centre(caption)));
-    }
-    eng::Menu* topics = menuOf(topic(h, "目标"));
-    EXPECT_EQ(topics->getPosition(), eng::Vec2(320, 700));
-    EXPECT_EQ(topics->getLocalZOrder(), 4);
-    EXPECT_EQ(topics->getTag(), 200);
-    EXPECT_FLOAT_EQ(topic(h, "目标")->getBoundingBox().minY() - topic(h, "游戏的进行方式")->getBoundingBox().maxY(), 30);
-
-    const auto sounds = soundItems(h);
-    ASSERT_EQ(sounds.size(), 2u);
-    EXPECT_EQ(menuOf(sounds[0])->getPosition(), eng::Vec2(320, 290));
-    EXPECT_LT(centre(sounds[0]).x, centre(sounds[1]).x) << "music on the left";
-
-    std::vector<eng::MenuItemImage*> items;
-    collect(h, items);
-    eng::MenuItemImage* closeItem = nullptr;
-    for (auto* i : items)
-        if (i->getTag() == Help::CLOSE_ITEM_TAG) closeItem = i;
-    ASSERT_NE(closeItem, nullptr);
-    EXPECT_EQ(closeItem->normalImage()->getTexturePath(), "Images/btn_close.png");
-    EXPECT_EQ(closeItem->selectedImage()->getTexturePath(), "Images/btn_close_active.png");
-    EXPECT_EQ(menuOf(closeItem)->getPosition(), eng::Vec2(320, 145));
-}
-
-TEST_F(HelpTest, WithoutAndroidTheReviewOfferIsMissingAndTheMenusSitHigher) {
-    for (auto p : {eng::TargetPlatform::IPhone, eng::TargetPlatform::IPad, eng::TargetPlatform::Desktop,
-                   eng::TargetPlatform::Android}) {
-        setPlatform(p);
-        // On Android: without the store page's address, as if it were another platform.
-        if (p == eng::TargetPlatform::Android) engine().settings().set("urls.store_android", "");
+    const Case cases[] = {{"android", eng::TargetPlatform::Android, true, true},
+                          {"iphone", eng::TargetPlatform::IPhone, true, false},
+                          {"ipad", eng::TargetPlatform::IPad, true, false},
+                          {"desktop", eng::TargetPlatform::Desktop, true, false},
+                          {"android without its store page", eng::TargetPlatform::Android, false, false}};
+    float topicsWithOffer = 0, soundsWithOffer = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setPlatform(c.platform);
+        if (!c.storePage) engine().settings().set("urls.store_android", "");
+        player(4); // every topic open
         Help* h = openHelp();
-        EXPECT_EQ(topic(h, kSupport), nullptr);
-        ASSERT_NE(topic(h, kStamina), nullptr);
-        EXPECT_EQ(menuOf(topic(h, "目标"))->getPosition(), eng::Vec2(320, 730));
-        EXPECT_EQ(menuOf(soundItems(h)[0])->getPosition(), eng::Vec2(320, 330));
+        eng::Sprite* bg = spriteOf(h, "Images/bg_help.png");
+        eng::Sprite* header = spriteOf(h, "Images/header_help.png");
+        ASSERT_TRUE(bg && header);
+        EXPECT_TRUE(layout::within(layout::kDesignArea, bg->worldBoundingBox())) << "the backdrop fills the screen";
+        EXPECT_TRUE(layout::onScreen(header));
+        EXPECT_TRUE(layout::drawnOver(*h, header, bg));
+
+        std::vector<const char*> captions{"目标", "游戏的进行方式", kFever, kStamina};
+        if (c.offer) captions.push_back(kSupport);
+        EXPECT_EQ(topic(h, kSupport) != nullptr, c.offer);
+        std::vector<eng::Node*> shown;
+        float lastY = 2000;
+        for (const char* caption : captions) {
+            eng::MenuItemImage* item = topic(h, caption);
+            ASSERT_NE(item, nullptr) << caption;
+            EXPECT_LT(centre(item).y, lastY) << caption << " below the one before";
+            lastY = centre(item).y;
+            EXPECT_TRUE(layout::textFits(findLabel(item, caption), item)) << caption;
+            shown.push_back(item);
+        }
+        const auto sounds = soundItems(h);
+        ASSERT_EQ(sounds.size(), 2u);
+        EXPECT_LT(centre(sounds[0]).x, centre(sounds[1]).x) << "music on the left";
+        EXPECT_LT(centre(sounds[0]).y, lastY) << "under the topics";
+        shown.insert(shown.end(), sounds.begin(), sounds.end());
+        std::vector<eng::MenuItemImage*> items;
+        collect(h, items);
+        eng::MenuItemImage* closeItem = nullptr;
+        for (auto* i : items)
+            if (i->getTag() == Help::CLOSE_ITEM_TAG) closeItem = i;
+        ASSERT_NE(closeItem, nullptr);
+        EXPECT_EQ(closeItem->normalImage()->getTexturePath(), "Images/btn_close.png");
+        EXPECT_EQ(closeItem->selectedImage()->getTexturePath(), "Images/btn_close_active.png");
+        EXPECT_LT(centre(closeItem).y, centre(sounds[0]).y) << "the close at the bottom";
+        shown.push_back(closeItem);
+        for (eng::Node* a : shown)
+            for (eng::Node* b : shown)
+                if (a != b) {
+                    EXPECT_TRUE(layout::apart(a, b));
+                }
+        // The first topic's picture may reach under the header's wavy edge; its caption never does.
+        for (const char* caption : captions)
+            EXPECT_FALSE(layout::textBox(*findLabel(topic(h, caption), caption)).intersects(header->worldBoundingBox()))
+                << caption;
+        EXPECT_EQ(layout::expectEveryButtonUsable(*h), static_cast<int>(shown.size()));
+        EXPECT_FALSE(Tutorial::of(h) || h->isPopup) << "fingers that slide off open nothing";
+
+        const float column = (centre(topic(h, captions.front())).y + centre(topic(h, captions.back())).y) / 2;
+        if (c.offer) {
+            topicsWithOffer = column;
+            soundsWithOffer = centre(sounds[0]).y;
+        } else {
+            EXPECT_GT(column, topicsWithOffer) << "the column of topics sits higher";
+            EXPECT_GT(centre(sounds[0]).y, soundsWithOffer) << "and so do the switches";
+        }
     }
 }
 
