@@ -79,6 +79,8 @@ inline eng::Rect textBox(eng::Label& label) {
 inline ::testing::AssertionResult onScreen(const eng::Node* n) {
     if (!n) return ::testing::AssertionFailure() << "no node";
     if (!n->isVisibleInTree()) return ::testing::AssertionFailure() << describe(n) << " is hidden";
+    const eng::Size size = n->getContentSize();
+    if (size.width <= 0 || size.height <= 0) return ::testing::AssertionFailure() << describe(n) << " has no size";
     if (!within(n->worldBoundingBox(), kDesignArea))
         return ::testing::AssertionFailure() << describe(n) << " reaches outside the screen";
     return ::testing::AssertionSuccess();

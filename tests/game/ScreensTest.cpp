@@ -1,4 +1,5 @@
 #include "GameTestFixture.h"
+#include "LayoutChecks.h"
 #include "app/Top.h"
 #include "core/SceneManager.h"
 #include "engine/label.h"
@@ -9,6 +10,7 @@
 namespace {
 
 using namespace game_test;
+using layout::centreOf;
 
 class ScreensTest : public GameTest {};
 
@@ -72,6 +74,7 @@ TEST_F(ScreensTest, SceneWithoutAScreen) {
 
 TEST_F(ScreensTest, TitleFadesInItsTitleOverTwoSecondsAndPreparesTheInterstitial) {
     ads().take();
+    useFiles({std::string(TAPSTORY_TEST_DATA) + "/game", TAPSTORY_ASSETS}); // the pictures' real sizes
     auto scene = Top::createScene();
     ASSERT_EQ(scene->getChildrenCount(), 1u);
     eng::Node* top = scene->getChildren()[0].get();
@@ -81,9 +84,7 @@ TEST_F(ScreensTest, TitleFadesInItsTitleOverTwoSecondsAndPreparesTheInterstitial
     auto* title = dynamic_cast<eng::Sprite*>(top->getChildren()[1].get());
     ASSERT_TRUE(bg && title);
     EXPECT_EQ(bg->getTexturePath(), "Images/bg_home.png");
-    EXPECT_EQ(bg->getAnchorPoint(), eng::Vec2(0, 0));
     EXPECT_EQ(title->getTexturePath(), "Images/title.png");
-    EXPECT_EQ(title->getPosition(), eng::Vec2(320, 1136 * 0.65f));
     EXPECT_EQ(title->getOpacity(), 0);
     const auto calls = ads().take();
     ASSERT_EQ(calls.size(), 1u);
@@ -95,6 +96,11 @@ TEST_F(ScreensTest, TitleFadesInItsTitleOverTwoSecondsAndPreparesTheInterstitial
     EXPECT_LT(title->getOpacity(), 255);
     frames(61);
     EXPECT_EQ(title->getOpacity(), 255);
+    // The room fills the screen; the title stands whole over it, in the upper half.
+    EXPECT_TRUE(layout::within(layout::kDesignArea, bg->worldBoundingBox()));
+    EXPECT_TRUE(layout::onScreen(title));
+    EXPECT_TRUE(layout::drawnOver(*top, title, bg));
+    EXPECT_GT(centreOf(*title).y, 568);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // speakers with their boxes and plates, backgrounds, the figure, the display text, skipping, its
 // events and its dump.
 #include "StoryTestSupport.h"
+#include "LayoutChecks.h"
 #include "../engine_ui/allocation_counter.h"
+#include "data/CSVLoader.h"
 #include "engine/particles.h"
 #include "nodes/Human.h"
 #include "scenes/StoryText.h"
@@ -13,6 +15,7 @@ namespace {
 
 using namespace story_test;
 using game_test::LogCapture;
+namespace layout = game_test::layout;
 
 constexpr eng::Vec2 kSkipPoint{100, 1068};
 
@@ -167,11 +170,13 @@ TEST_F(StoryTest, TheChangeFlashPlaysAndHoldsTheScreen) {
     }
     ASSERT_NE(flash, nullptr);
     EXPECT_EQ(flash->getColor(), eng::Color3B::white());
-    EXPECT_EQ(flash->getContentSize(), eng::Size(640, 1136));
-    EXPECT_EQ(flash->getPosition(), eng::Vec2(0, 0));
+    EXPECT_TRUE(layout::within(layout::kDesignArea, flash->worldBoundingBox())) << "the white covers the screen";
+    EXPECT_TRUE(layout::drawnOver(*s, flash, background(s)));
     ASSERT_NE(particles, nullptr);
-    EXPECT_EQ(particles->getLocalZOrder(), StoryScene::CHANGE_PARTICLE_Z);
-    EXPECT_EQ(particles->getPosition(), eng::Vec2(320, 568));
+    EXPECT_EQ(centre(particles), eng::Vec2(320, 568)) << "from the middle of the screen";
+    const auto drawn = s->sortedChildren();
+    EXPECT_GT(std::find(drawn.begin(), drawn.end(), particles), std::find(drawn.begin(), drawn.end(), flash))
+        << "over the white";
     EXPECT_FLOAT_EQ(particles->getLife(), 1.3f);
     EXPECT_FLOAT_EQ(particles->getDuration(), 1.3f);
     EXPECT_FLOAT_EQ(particles->getEmissionRate(), 120);
@@ -222,36 +227,68 @@ TEST_F(StoryTest, EachSpeakerHasItsBoxAndPlate) {
     }
 }
 
-TEST_F(StoryTest, TheLayoutOfTheBoxesPlateMarkAndLine) {
+// Every spoken row of the shipped story shows on its speaker's box: the line and the name plate
+// fit it, the "▼" sits on it clear of the words, and the box lies on the screen over the figure,
+// under the black of the narration.
+TEST_F(StoryTest, EveryShippedLineFitsItsSpeakersBoxOverTheFigure) {
+    names("小明明明明明明明", "小红红红红红红红", "小蓝蓝蓝蓝蓝蓝蓝"); // the longest names a player can give
+    std::vector<Row> rows;
+    {
+        useFiles({TAPSTORY_ASSETS});
+        for (const CsvRow& r : CSVLoader::get(StoryScene::STORY_FILE)) {
+            const int speaker = CSVLoader::cellInt(r, StoryScene::COL_SPEAKER);
+            const std::string text = CSVLoader::cell(r, StoryScene::COL_TEXT);
+            if (CSVLoader::cellInt(r, StoryScene::COL_BG) == StoryScene::BG_NARRATION || speaker < 0 ||
+                text == StoryScene::CHANGE_TEXT)
+                continue;
+            rows.push_back({0, 1, 1, 0, speaker, text});
+        }
+    }
+    ASSERT_GT(rows.size(), 300u);
+    useStory(rows);
+    StoryScene* s = openAtFirstRow(0);
+    EXPECT_EQ(s->narrationLabel.lock()->getParent(), s->fadeLayer.lock().get());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) nextRow(s);
+        SCOPED_TRACE(testing::Message() << "row " << i << ": " << rows[i].text);
+        tapStory(); // the whole line shows
+        eng::Sprite* box = nullptr;
+        for (eng::Sprite* b : {s->narratorBox.lock().get(), s->heroBox.lock().get(), s->heroineBox.lock().get()})
+            if (b->getOpacity() != 0) box = b;
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(layout::onScreen(box));
+        eng::Label* l = line(s);
+        ASSERT_NE(l, nullptr);
+        EXPECT_TRUE(layout::textFits(l, box));
+        if (s->nameLabel.lock()->getOpacity() != 0) {
+            EXPECT_TRUE(layout::textFits(s->nameLabel.lock().get(), box));
+            EXPECT_FALSE(layout::textBox(*s->nameLabel.lock().get()).intersects(layout::textBox(*l))) << "the name above the words";
+        }
+        EXPECT_TRUE(layout::textFits(s->nextMark.lock().get(), box));
+        EXPECT_FALSE(layout::textBox(*s->nextMark.lock().get()).intersects(layout::textBox(*l))) << "the mark clear of the words";
+        if (i == 0) {
+            ASSERT_TRUE(s->human.lock().get() && s->human.lock()->bodySprite.lock());
+            EXPECT_TRUE(layout::drawnOver(*s, box, s->human.lock()->bodySprite.lock().get()));
+            s->fadeLayer.lock()->setOpacity(255);
+            EXPECT_TRUE(layout::drawnOver(*s, s->fadeLayer.lock().get(), box)) << "the narration's black covers the box";
+            s->fadeLayer.lock()->setOpacity(0);
+        }
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(s->rowIndex, static_cast<int>(rows.size()) - 1) << "every row was shown";
+}
+
+TEST_F(StoryTest, TheBoxesPlateMarkAndLineUseTheirPicturesAndFonts) {
     useStory({{0, 1, 0, 0, 0, "一"}});
     StoryScene* s = openAtFirstRow(0);
-    const std::pair<eng::Sprite*, const char*> boxes[] = {
-        {s->narratorBox.lock().get(), "Images/bg_story_label1.png"},
-        {s->heroBox.lock().get(), "Images/bg_story_label2.png"},
-        {s->heroineBox.lock().get(), "Images/bg_story_label3.png"}};
-    for (auto [box, picture] : boxes) {
-        EXPECT_EQ(box->getTexturePath(), picture);
-        EXPECT_EQ(box->getScaleX(), 1.0f);
-        EXPECT_EQ(box->getScaleY(), 1.4f);
-        EXPECT_EQ(box->getAnchorPoint(), eng::Vec2(0.5f, 0));
-        EXPECT_EQ(box->getPosition(), eng::Vec2(320, 100));
-        EXPECT_EQ(box->getLocalZOrder(), StoryScene::BOX_Z);
-    }
+    EXPECT_EQ(s->narratorBox.lock()->getTexturePath(), "Images/bg_story_label1.png");
+    EXPECT_EQ(s->heroBox.lock()->getTexturePath(), "Images/bg_story_label2.png");
+    EXPECT_EQ(s->heroineBox.lock()->getTexturePath(), "Images/bg_story_label3.png");
     EXPECT_EQ(s->nameLabel.lock()->font().file, "fonts/rounded-mplus-1m-bold.ttf");
-    EXPECT_EQ(s->nameLabel.lock()->getPosition(), eng::Vec2(10, 480));
     EXPECT_EQ(s->nextMark.lock()->getString(), "▼");
-    EXPECT_EQ(s->nextMark.lock()->getPosition(), eng::Vec2(550, 140));
     EXPECT_EQ(s->narrationLabel.lock()->font().file, "fonts/rounded-mplus-1c-heavy.ttf");
-    EXPECT_EQ(s->narrationLabel.lock()->getParent(), s->fadeLayer.lock().get());
-    EXPECT_EQ(s->fadeLayer.lock()->getLocalZOrder(), StoryScene::FADE_Z);
-    eng::Label* l = line(s);
-    ASSERT_NE(l, nullptr);
-    EXPECT_EQ(l->getPosition(), eng::Vec2(70, 110));
-    EXPECT_EQ(l->getDimensions(), eng::Size(500, 340));
-    EXPECT_EQ(l->getLocalZOrder(), StoryScene::LINE_Z);
     Human* h = dynamic_cast<Human*>(s->getChildByTag(StoryScene::HUMAN_TAG));
     ASSERT_EQ(h, s->human.lock().get());
-    EXPECT_EQ(h->getPosition(), eng::Vec2(320, 250));
     EXPECT_EQ(h->owner, s);
     // The mark blinks for ever: hidden and shown again every half second.
     const bool before = s->nextMark.lock()->isVisible();
@@ -364,9 +401,11 @@ TEST_F(StoryTest, TheSkipButtonShowsFromCharacterTwoToNineAndInReplays) {
         for (const auto& child : s->getChildren())
             if (dynamic_cast<eng::ui::Button*>(child.get())) skip = child.get();
         ASSERT_NE(skip, nullptr);
-        EXPECT_EQ(skip->getLocalZOrder(), StoryScene::SKIP_Z);
-        EXPECT_EQ(skip->getAnchorPoint(), eng::Vec2(0, 1));
-        EXPECT_EQ(skip->getPosition(), eng::Vec2(20, 1100));
+        // In the top left corner, seen whole over the story, where this test's finger goes.
+        EXPECT_TRUE(layout::onScreen(skip));
+        EXPECT_TRUE(centre(skip).x < 320 && centre(skip).y > 900) << layout::describe(skip);
+        EXPECT_TRUE(layout::seenAtCentre(*s, skip));
+        EXPECT_TRUE(skip->worldBoundingBox().contains(kSkipPoint));
         effects();
         touch(eng::InputEvent::Type::TouchDown, kSkipPoint);
         frames(1);
