@@ -42,8 +42,6 @@ TEST_F(BattleSceneTest, TheFieldIsFullFromTheStartOneEnemyASlot) {
     for (const auto& e : battle->enemies) {
         slots.insert(e->getEnemyIndex());
         EXPECT_EQ(e->getParent(), battle);
-        EXPECT_EQ(e->getLocalZOrder(), BattleScene::ENEMY_Z);
-        EXPECT_EQ(e->getTag(), BattleScene::ENEMY_TAG);
         EXPECT_EQ(e->owner, battle);
         EXPECT_EQ(e->getEnemyId(), 0);
     }
@@ -55,13 +53,21 @@ TEST_F(BattleSceneTest, TheFieldIsFullFromTheStartOneEnemyASlot) {
     EXPECT_EQ(log_.count("pd->enemyCount:0 pd->enemyBornMaxCount:30"), 1);
     EXPECT_EQ(log_.count("indexEmpty:true enemyIndex:"), 30);
 
-    // The furniture.
-    EXPECT_EQ(static_cast<eng::Sprite*>(battle->getChildByTag(BattleScene::BACKGROUND_TAG))->getTexturePath(),
-              "Images/bg_battle0.png");
+    // The furniture: once they have faded in, the enemies walk over the battlefield, which fills
+    // the screen, and under the status strip.
+    skipIntro(battle);
+    auto* ground = static_cast<eng::Sprite*>(battle->getChildByTag(BattleScene::BACKGROUND_TAG));
+    EXPECT_EQ(ground->getTexturePath(), "Images/bg_battle0.png");
+    EXPECT_TRUE(layout::within(layout::kDesignArea, ground->worldBoundingBox()));
+    for (const auto& e : battle->enemies) EXPECT_TRUE(layout::drawnOver(*battle, e->body.lock().get(), ground));
     auto bar = battle->statusBar.lock();
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->owner, battle);
-    EXPECT_EQ(bar->getLocalZOrder(), 5);
+    const eng::Node* strip = bar->getChildByTag(Status::BACKGROUND_TAG);
+    EXPECT_TRUE(layout::onScreen(strip));
+    EnemyNode& under = *battle->enemies.front();
+    place(under, layout::centreOf(*strip));
+    EXPECT_TRUE(layout::drawnOver(*battle, strip, under.body.lock().get()));
     EXPECT_EQ(battle->feverNowImage.lock()->getOpacity(), 0);
     EXPECT_EQ(battle->stageClearImage.lock()->getOpacity(), 0);
     EXPECT_EQ(battle->feverFinImage.lock()->getOpacity(), 0);

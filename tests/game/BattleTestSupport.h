@@ -3,6 +3,7 @@
 // the shipped tables and pictures (or a small table of the test's own), taps through the
 // director's input queue, and helpers that hold enemies still where a test wants them.
 #include "GameTestFixture.h"
+#include "LayoutChecks.h"
 #include "core/EventNames.h"
 #include "data/AppData.h"
 #include "engine/particles.h"
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace battle_test {
+
+namespace layout = game_test::layout;
 
 using game_test::LogCapture;
 using game_test::TempDir;

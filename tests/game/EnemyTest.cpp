@@ -65,7 +65,7 @@ TEST_F(EnemyTest, SetUpBuildsTheEnemyFromTheRowOfItsCharacter) {
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->getTexturePath(), "Images/img_enemy3_" + std::to_string(i + 1) + ".png");
         EXPECT_EQ(picture->getParent(), e->body.lock().get());
-        EXPECT_EQ(picture->getPosition(), eng::Vec2(97.5f, 97.5f));
+        EXPECT_EQ(layout::centreOf(*picture), layout::centreOf(*e->body.lock())) << "centred on the body";
         EXPECT_EQ(picture->isVisible(), i == 0) << "pictures 2 and 3 start hidden";
     }
     const eng::Vec2 start = e->getEnemyPosition();
@@ -260,9 +260,14 @@ TEST_F(EnemyTest, AFeverEnemyGlowsPulsesAndFadesAwayWhenTapped) {
     for (const auto& c : e->getChildren())
         if (auto* p = dynamic_cast<eng::ParticleSystem*>(c.get())) glow = p;
     ASSERT_NE(glow, nullptr);
-    EXPECT_EQ(glow->getPosition(), eng::Vec2(0, -30));
-    EXPECT_EQ(glow->getLocalZOrder(), 1);
-    EXPECT_FLOAT_EQ(glow->getScale(), 0.7f);
+    // The glow rises from under the middle of the enemy, drawn over its pictures.
+    const eng::Rect body = e->body.lock()->worldBoundingBox();
+    const eng::Vec2 source = glow->convertToWorldSpace({0, 0});
+    EXPECT_NEAR(source.x, body.midX(), 0.5f);
+    EXPECT_LT(source.y, body.midY());
+    EXPECT_GT(source.y, body.minY());
+    const auto drawn = e->sortedChildren();
+    EXPECT_GT(std::find(drawn.begin(), drawn.end(), glow), std::find(drawn.begin(), drawn.end(), e->body.lock().get()));
     EXPECT_FLOAT_EQ(glow->getEmissionRate(), 10);
 
     // Black after one second, yellow after two.

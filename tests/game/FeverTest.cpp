@@ -1,6 +1,7 @@
 // Fever time: the trigger and its opening banner, the gauge, chains and their refill, waiting for
 // an untapped fever enemy, the endings at 900 and after 1799, and the spawns meanwhile.
 #include "BattleTestSupport.h"
+#include "core/Assets.h"
 #include "core/SoundManager.h"
 #include "nodes/Status.h"
 
@@ -74,10 +75,28 @@ TEST_F(FeverTest, TappingAFeverEnemyOpensFeverTimeAfterTheBannerDrops) {
     EXPECT_FALSE(battle->feverEnemyTouched);
     auto gauge = battle->feverGauge.lock();
     ASSERT_TRUE(gauge);
-    EXPECT_EQ(gauge->getPosition(), eng::Vec2(320, 830));
     EXPECT_GT(gaugePercent(*battle), 99);
     EXPECT_FALSE(battle->chainLabel.lock()->isVisible());
-    EXPECT_NEAR(battle->feverNowImage.lock()->getPositionY(), 1136 + 400 - 620, 0.5f);
+    // The banner has dropped whole into sight; the gauge stands on the screen under it, clear of
+    // the status strip, in front of an enemy that walks behind it.
+    auto banner = battle->feverNowImage.lock();
+    const eng::Sprite* frame = nullptr;
+    for (const auto& c : gauge->getChildren())
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(c.get());
+            sprite && sprite->getTexturePath() == assets::path(assets::Picture::FeverGauge))
+            frame = sprite;
+    const eng::Node* strip = battle->statusBar.lock()->getChildByTag(Status::BACKGROUND_TAG);
+    ASSERT_TRUE(frame && strip);
+    EXPECT_TRUE(layout::onScreen(banner.get()));
+    EXPECT_TRUE(layout::onScreen(frame));
+    EXPECT_TRUE(layout::onScreen(battle->feverBar.lock().get()));
+    EXPECT_TRUE(layout::inside(battle->feverBar.lock().get(), frame)) << "the bar in its frame";
+    EXPECT_LT(layout::centreOf(*frame).y, layout::centreOf(*banner).y);
+    EXPECT_TRUE(layout::apart(frame, strip));
+    EnemyNode* behind = ordinaryEnemy(*battle);
+    ASSERT_NE(behind, nullptr);
+    place(*behind, layout::centreOf(*frame));
+    EXPECT_TRUE(layout::drawnOver(*battle, frame, behind->body.lock().get()));
 
     // The fever enemy faded away and paid no experience.
     EXPECT_EQ(e->getParent(), nullptr);

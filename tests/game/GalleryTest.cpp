@@ -2,7 +2,6 @@
 // of their stories, the arrows, the page it opens on, the sparkle of every touch (swipes
 // included), the close button and a replay that comes back to its page.
 #include "StoryTestSupport.h"
-#include "LayoutChecks.h"
 #include "engine/particles.h"
 #include "engine/store.h"
 #include "scenes/Gallery.h"
@@ -13,7 +12,6 @@ namespace {
 
 using namespace story_test;
 using game_test::LogCapture;
-namespace layout = game_test::layout;
 
 class GalleryTest : public StoryTest {
 protected:

@@ -2,7 +2,6 @@
 // speakers with their boxes and plates, backgrounds, the figure, the display text, skipping, its
 // events and its dump.
 #include "StoryTestSupport.h"
-#include "LayoutChecks.h"
 #include "../engine_ui/allocation_counter.h"
 #include "data/CSVLoader.h"
 #include "engine/particles.h"
@@ -15,7 +14,6 @@ namespace {
 
 using namespace story_test;
 using game_test::LogCapture;
-namespace layout = game_test::layout;
 
 constexpr eng::Vec2 kSkipPoint{100, 1068};
 

@@ -3,6 +3,7 @@
 // searched before the small test tables and the game's pictures), the screen opened as the scene
 // manager opens it, and readers of what it shows.
 #include "BaseTestSupport.h"
+#include "LayoutChecks.h"
 #include "core/SceneManager.h"
 #include "data/AppData.h"
 #include "engine/label.h"
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace story_test {
+
+namespace layout = game_test::layout;
 
 using SM = SceneManager;
 
