@@ -56,15 +56,21 @@ public:
     // until the fade is over. The screen, or null when it did not come on.
     Base* go(int sceneId, int agoSceneId = SceneManager::SCENE_MAIN) {
         if (!ok()) return nullptr;
+        // A change under way (the launch's first screen coming on) would make this one ignored.
+        settle();
         SceneManager::gotoScene(sceneId, agoSceneId);
-        eng::Director& d = director();
-        d.stepFrame();
-        for (int i = 0; i < 600 && (d.isInTransition() || d.isSceneChangePending()); ++i)
-            d.stepFrame();
+        director().stepFrame();
+        settle();
         return screen();
     }
 
     Base* screen() { return newestScreen(director()); }
+    // Runs frames until no scene change is under way.
+    void settle() {
+        eng::Director& d = director();
+        for (int i = 0; i < 600 && (d.isInTransition() || d.isSceneChangePending()); ++i)
+            d.stepFrame();
+    }
     eng::Engine& engine() { return game_->engine(); }
     eng::Director& director() { return engine().director(); }
     void frames(int count) {

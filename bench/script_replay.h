@@ -9,12 +9,12 @@
 #include "engine/engine.h"
 #include "runner/Launch.h"
 #include "runner/ScriptCommand.h"
+#include "runner/ScriptReplay.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,20 +37,12 @@ inline bool loadPlaythrough(Script& script, std::string& why) {
         why = std::string("cannot read ") + path;
         return false;
     }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (number == 1) {
-            const auto at = line.find(" of ");
-            if (at != std::string::npos) script.recordedFrames = std::atoll(line.c_str() + at + 4);
-        }
-        ScriptLine parsed = parseScriptLine(line, number);
-        if (!parsed.error.empty()) {
-            why = "line " + std::to_string(number) + ": " + parsed.error;
-            return false;
-        }
-        if (parsed.command) script.commands.push_back(*parsed.command);
-    }
-    return true;
+    std::string first;
+    std::getline(in, first);
+    const auto at = first.find(" of ");
+    if (at != std::string::npos) script.recordedFrames = std::atoll(first.c_str() + at + 4);
+    in.seekg(0);
+    return parseScript(in, script.commands, why);
 }
 
 // A game to replay a script on: the shipped assets, its save in `saveDir`, the runner's default
@@ -68,44 +60,10 @@ inline std::unique_ptr<ScriptedGame> replayGame(LaunchOptions::Mode mode, const 
 // reason, when a command fails.
 template <class Step>
 int64_t replay(ScriptedGame& game, const Script& script, Step&& step, std::string& why) {
-    using Kind = ScriptCommand::Kind;
-    Runner& runner = game.runner();
-    eng::Director& director = game.engine().director();
-    auto* clock = dynamic_cast<eng::VirtualClock*>(&game.engine().clock());
-    std::ostringstream out, err;
-    int64_t frames = 0;
-    auto run = [&](const ScriptCommand& c) {
-        out.str({});
-        const int status = runner.execute(c, out, err);
-        if (status != Runner::EXIT_OK && status != -1) why = err.str();
-        return status;
-    };
-    for (const ScriptCommand& c : script.commands) {
-        if (c.kind == Kind::Dump) continue;
-        if (c.kind != Kind::Frames && c.kind != Kind::Wait) {
-            if (run(c) != Runner::EXIT_OK) return why.empty() ? frames : -1;
-            continue;
-        }
-        if (!runner.launched()) {
-            ScriptCommand launch; // no frames: only the launch, with its first frame
-            launch.kind = Kind::Frames;
-            if (run(launch) != Runner::EXIT_OK) return -1;
-            ++frames;
-        }
-        if (!director.isAnimating()) {
-            // In the background: time alone goes on, as the runner does it.
-            if (clock) clock->advance(c.kind == Kind::Wait ? c.seconds : double(c.frames) * eng::Director::kFrameSeconds);
-            continue;
-        }
-        for (int64_t i = 0; i < c.frames; ++i) {
-            if (!director.isAnimating()) {
-                if (clock) clock->advance(double(c.frames - i) * eng::Director::kFrameSeconds);
-                break;
-            }
-            step(director);
-            ++frames;
-        }
-    }
+    ScriptReplay replay(game.runner(), game.engine().director(), dynamic_cast<eng::VirtualClock*>(&game.engine().clock()),
+                        script.commands);
+    const int64_t frames = replay.play(INT64_MAX, step);
+    if (frames < 0) why = replay.error();
     return frames;
 }
 

@@ -93,6 +93,9 @@ def main():
     target = int(sys.argv[3]) if len(sys.argv) == 4 else 110000
     save = tempfile.mkdtemp(prefix="tapstory-record-")
     pt.Game = RecordingGame
+    # The replays play on the built game's own assets and settings (no web pages filled in, so no
+    # review offer): so must the recording, or the replay meets popups that are not there.
+    pt.assets_with_pages = lambda binary, save: None
     p = pt.Player(binary, save)
     try:
         p.launch(after=0)
