@@ -369,6 +369,15 @@ window.Module = window.Module || {};
   window.tapstoryState = () => JSON.parse(Module.ccall("tapstory_state", "string", [], []));
   window.tapstoryFrameStats = () => JSON.parse(Module.ccall("tapstory_frame_stats", "string", [], []));
   window.tapstoryFrameStatsReset = () => Module.ccall("tapstory_frame_stats_reset", null, [], []);
+  window.tapstoryFrameTimes = () => JSON.parse(Module.ccall("tapstory_frame_times", "string", [], []));
+  window.tapstoryHeap = () => JSON.parse(Module.ccall("tapstory_heap_stats", "string", [], []));
+  window.tapstoryReplayProgress = () => JSON.parse(Module.ccall("tapstory_replay_progress", "string", [], []));
+  // A runner script played instead of the player (game/web/PageReplay.h), for the benchmarks:
+  // window.tapstoryReplay = { script, framesPerRefresh } set before the page loads.
+  const replay = window.tapstoryReplay;
+  const REPLAY = "/replay.txt";
+  if (replay && typeof replay.script === "string")
+    Module.arguments = ["--replay", REPLAY, "--frames-per-refresh", String(replay.framesPerRefresh || 1)];
   window.tapstorySaveMode = () => save.mode;
   window.tapstorySaveIdle = () => !save.busy;
 
@@ -377,6 +386,7 @@ window.Module = window.Module || {};
     print: (line) => console.log(line),
     printErr,
     preRun: [() => {
+      if (Module.arguments) FS.writeFile(REPLAY, replay.script);
       // Each face is shipped once: the second bold name is the same face as the first.
       FS.mkdirTree("/assets/fonts");
       FS.symlink("/assets/fonts/rounded-mplus-1c-heavy.ttf", "/assets/fonts/rounded-mplus-1m-bold.ttf");

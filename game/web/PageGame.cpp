@@ -3,6 +3,7 @@
 #include "web/PageGame.h"
 
 #include "web/PageReminders.h"
+#include "web/PageReplay.h"
 
 #include "app/AppMain.h"
 #include "app/DesktopAds.h"
@@ -19,9 +20,12 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -31,10 +35,22 @@ constexpr const char* kSaveFolder = "/save";
 std::unique_ptr<eng::Engine> engine;
 AppMain app;
 bool hidden = false;
+std::unique_ptr<PageReplay> replay;
 
 } // namespace
 
-bool startPageGame() {
+PageStart pageStartFrom(int argc, char** argv) {
+    PageStart start;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (option == "--replay") start.replayScript = argv[i + 1];
+        else if (option == "--frames-per-refresh") start.framesPerRefresh = std::max(1LL, std::atoll(argv[i + 1]));
+        else eng::log::warn("page: unknown argument {}", option);
+    }
+    return start;
+}
+
+bool startPageGame(const PageStart& start) {
     engine = eng::makeSdlEngine(eng::browserSdlOptions(kAssets, kSaveFolder));
     if (!engine) return false;
     engine->setStore(eng::openBrowserStore(kSaveFolder));
@@ -43,6 +59,11 @@ bool startPageGame() {
     engine->setSettings(std::move(settings));
     engine->setTargetPlatform(eng::targetPlatformSetting(engine->settings()));
     engine->random().reseed(std::random_device{}());
+    if (!start.replayScript.empty()) {
+        replay = std::make_unique<PageReplay>();
+        if (!replay->load(start.replayScript)) replay.reset();
+        else replay->begin(*engine, app); // before anything reads the clock
+    }
 
     eng::Engine* e = engine.get();
     // The reminders are kept in the save folder, as the desktop keeps them; the page shows a due
@@ -56,8 +77,10 @@ bool startPageGame() {
     engine->setAudio(eng::makePageAudio());
 
     engine->setDelegate(&app);
-    app.applicationDidFinishLaunching();
     eng::BrowserRunOptions run;
+    // A replay launches the app with its first command.
+    if (replay) run.stepFrames = [frames = start.framesPerRefresh] { return replay->step(frames); };
+    else app.applicationDidFinishLaunching();
     run.onInput = [](const eng::InputEvent& ev) {
         if (ev.type == eng::InputEvent::Type::Background) hidden = true;
         if (ev.type == eng::InputEvent::Type::Foreground) hidden = false;
@@ -73,7 +96,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tapstory_state() {
     static std::string answer;
     DumpSources none;
-    answer = engine ? dumpState(none, hidden).dump() : "null";
+    answer = engine ? dumpState(none, hidden || (replay && replay->inBackground())).dump() : "null";
+    return answer.c_str();
+}
+
+// How far the replay has come (web/PageReplay.h), for window.tapstoryReplayProgress().
+EMSCRIPTEN_KEEPALIVE const char* tapstory_replay_progress() {
+    static std::string answer;
+    answer = replay ? replay->progress() : "null";
     return answer.c_str();
 }
 

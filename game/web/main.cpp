@@ -1,4 +1,4 @@
 // tapstory in a web page (see web/PageGame.h); the page stays after main returns.
 #include "web/PageGame.h"
 
-int main() { return startPageGame() ? 0 : 1; }
+int main(int argc, char** argv) { return startPageGame(pageStartFrom(argc, argv)) ? 0 : 1; }

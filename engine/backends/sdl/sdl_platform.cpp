@@ -95,7 +95,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& o, SdlError* 
         p->stateFile_ = o.windowStateFile;
         if (readWindowState(p->stateFile_).fullscreen) p->setFullscreen(true);
     }
-    p->renderer_ = std::make_unique<SdlRenderer>(p->sdl_, p->window_ != nullptr, p->surface_);
+    p->renderer_ = std::make_unique<SdlRenderer>(p->sdl_, p->window_ != nullptr, p->surface_, o.keepFrame);
     p->renderer_->updateLetterbox();
     p->fonts_ = std::make_unique<FontLibrary>(p->sdl_, nullptr, p->window_ == nullptr);
     p->textInputHook_ = o.textInput;

@@ -158,7 +158,7 @@ void SdlRenderer::updateLetterbox() {
 }
 
 bool SdlRenderer::prepareTarget() {
-    if (!window_ || !SDL_RenderTargetSupported(renderer_)) return false;
+    if (!window_ || !keepFrame_ || !SDL_RenderTargetSupported(renderer_)) return false;
     int w = 0, h = 0, tw = 0, th = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &tw, &th);

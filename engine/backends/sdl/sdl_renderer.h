@@ -19,9 +19,10 @@ namespace eng::sdl {
 
 class SdlRenderer : public Renderer {
 public:
-    // `surface`: the offscreen frame that `r` draws into (null for a window).
-    SdlRenderer(SDL_Renderer* r, bool window, SDL_Surface* surface = nullptr)
-        : renderer_(r), window_(window), surface_(surface) {}
+    // `surface`: the offscreen frame that `r` draws into (null for a window). `keepFrame`: a
+    // window's frames are drawn into a picture kept for read-back (SdlOptions::keepFrame).
+    SdlRenderer(SDL_Renderer* r, bool window, SDL_Surface* surface = nullptr, bool keepFrame = true)
+        : renderer_(r), window_(window), keepFrame_(keepFrame), surface_(surface) {}
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -82,8 +83,9 @@ private:
     bool prepareTarget();
     SDL_Renderer* renderer_;
     bool window_;
+    bool keepFrame_;
     SDL_Surface* surface_;          // offscreen frame, or null
-    SDL_Texture* target_ = nullptr; // window frames; null: drawn straight to the output
+    SDL_Texture* target_ = nullptr; // window frames kept; null: drawn straight to the output
     SDL_Rect clip_{};               // the design area in pixels
     Color4B clearColour_;
     bool clearPending_ = false;

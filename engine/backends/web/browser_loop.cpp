@@ -11,6 +11,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <malloc.h>
 #include <fmt/format.h>
 #include <vector>
 
@@ -70,19 +71,26 @@ void refresh() {
     for (const InputEvent& e : l.events) handle(e);
 
     const double now = emscripten_get_now() / 1000.0;
-    if (l.life->inBackground() || !director.isAnimating()) {
+    const double start = emscripten_get_now();
+    bool stepped = false;
+    if (l.options.stepFrames) {
+        const int64_t frames = l.options.stepFrames();
+        if (frames < 0) l.options.stepFrames = nullptr; // real time from the next refresh on
+        stepped = frames > 0;
+        l.last = now;
+        l.owed = 0;
+    } else if (l.life->inBackground() || !director.isAnimating()) {
         l.last = now;
         l.owed = 0;
         return;
-    }
-    l.owed = std::min(l.owed + (now - l.last), kMaxCatchUpFrames * Director::kFrameSeconds);
-    l.last = now;
-    bool stepped = false;
-    const double start = emscripten_get_now();
-    while (l.owed >= Director::kFrameSeconds) {
-        l.owed -= Director::kFrameSeconds;
-        director.stepFrame();
-        stepped = true;
+    } else {
+        l.owed = std::min(l.owed + (now - l.last), kMaxCatchUpFrames * Director::kFrameSeconds);
+        l.last = now;
+        while (l.owed >= Director::kFrameSeconds) {
+            l.owed -= Director::kFrameSeconds;
+            director.stepFrame();
+            stepped = true;
+        }
     }
     if (!stepped) return;
     l.platform->present();
@@ -121,9 +129,10 @@ void runBrowser(Engine& engine, BrowserRunOptions options) {
 }
 
 std::string browserFrameStats() {
-    if (!loop || loop->work.empty()) return R"({"frames": 0, "median": 0, "p99": 0, "firstFrame": 0})";
-    return fmt::format(R"({{"frames": {}, "median": {:.3f}, "p99": {:.3f}, "firstFrame": {:.1f}}})", loop->work.size(),
-                       sdl::FrameStats::quantile(loop->work, 0.5), sdl::FrameStats::quantile(loop->work, 0.99),
+    if (!loop || loop->work.empty()) return R"({"frames": 0, "median": 0, "p95": 0, "p99": 0, "firstFrame": 0})";
+    return fmt::format(R"({{"frames": {}, "median": {:.3f}, "p95": {:.3f}, "p99": {:.3f}, "firstFrame": {:.1f}}})",
+                       loop->work.size(), sdl::FrameStats::quantile(loop->work, 0.5),
+                       sdl::FrameStats::quantile(loop->work, 0.95), sdl::FrameStats::quantile(loop->work, 0.99),
                        loop->firstFrameMs);
 }
 
@@ -135,6 +144,28 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tapstory_frame_stats() {
     static std::string answer;
     answer = eng::browserFrameStats();
+    return answer.c_str();
+}
+
+// The kept frame work times (ms), oldest first, as a JSON array: a benchmark pools several runs.
+EMSCRIPTEN_KEEPALIVE const char* tapstory_frame_times() {
+    static std::string answer;
+    answer = "[";
+    if (eng::loop) {
+        const auto& work = eng::loop->work;
+        const std::size_t start = work.size() < eng::kKeptFrameTimes ? 0 : eng::loop->nextWork;
+        for (std::size_t i = 0; i < work.size(); ++i)
+            answer += fmt::format("{}{:.3f}", i ? "," : "", work[(start + i) % work.size()]);
+    }
+    answer += "]";
+    return answer.c_str();
+}
+
+// The WebAssembly heap: bytes the allocator has from the memory and bytes in use by the game.
+EMSCRIPTEN_KEEPALIVE const char* tapstory_heap_stats() {
+    static std::string answer;
+    const struct mallinfo m = mallinfo();
+    answer = fmt::format(R"({{"arena": {}, "inUse": {}}})", m.arena, m.uordblks);
     return answer.c_str();
 }
 

@@ -22,6 +22,9 @@ SdlOptions browserSdlOptions(const std::string& assets, const std::string& writa
     // The first load's faces are cut down: whether a letter can be drawn is the whole faces' answer.
     o.glyphList = "fonts/coverage.txt";
     o.audio = false; // the page's own Web Audio (makePageAudio) takes its place
+    // Each frame straight onto the canvas: a picture bound as the target makes every frame wait
+    // for the GPU (WebGL's checkFramebufferStatus) before it can start. Nothing reads frames back.
+    o.keepFrame = false;
     return o;
 }
 

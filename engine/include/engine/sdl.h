@@ -26,6 +26,10 @@ struct SdlOptions {
                                           // pixels when offscreen (0: fit the display's usable
                                           // height; offscreen 640 x 1136)
     bool vsync = true;
+    // A window draws each frame into a picture of its own, copied to the output when presented,
+    // so that the last frame can be read back at any time. false: frames are drawn straight to
+    // the output (a page, where binding a picture as WebGL's target waits for the GPU each frame).
+    bool keepFrame = true;
     bool audio = true; // false, or offscreen: silent recording audio
     std::string icon;  // asset path of the window's icon (a PNG); empty: SDL's default
     // Where the window keeps the player's fullscreen choice (F11, Alt+Enter) for the next start;

@@ -9,6 +9,7 @@
 #include "engine/sdl.h"
 #include "engine/store.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ SdlOptions browserSdlOptions(const std::string& assets, const std::string& writa
 struct BrowserRunOptions {
     // Sees every event the loop takes, just before the loop handles it.
     std::function<void(const InputEvent&)> onInput;
+    // When set, each refresh calls it instead of stepping frames against real time (a replayed
+    // script steps its own); it answers the frames it stepped, or a negative number once it has
+    // no more: from then on the frames follow real time.
+    std::function<int64_t()> stepFrames;
 };
 
 // Hands the frames to the browser (one call a display refresh): fixed 1/60 s game frames against
@@ -41,9 +46,10 @@ std::unique_ptr<Audio> makePageAudio();
 // Opens web addresses in a new tab of the browser (refusing what is not one, logged).
 std::unique_ptr<UrlOpener> makePageUrlOpener();
 
-// The median and 99th percentile of the frame's own work (logic and drawing) over the last
-// frames, in milliseconds, and when the first frame was presented (performance.now(), from the
-// page's navigation), as JSON: {"frames": n, "median": ms, "p99": ms, "firstFrame": ms}.
+// The median, 95th and 99th percentile of the frame's own work (logic and drawing) over the last
+// refreshes that stepped frames, in milliseconds, and when the first frame was presented
+// (performance.now(), from the page's navigation), as JSON:
+// {"frames": n, "median": ms, "p95": ms, "p99": ms, "firstFrame": ms}.
 std::string browserFrameStats();
 
 } // namespace eng
