@@ -2,9 +2,10 @@
 // fails on a figure). Two measures, each on a fresh browser profile, on an emulated phone:
 //
 //   fever   a battle of the third character with fever time at its full number of hearts (ten
-//           seconds in), 20 and then 55 enemies on the field, played through real touches: the
-//           frame's own work (logic and drawing, performance.now, window.tapstoryFrameTimes) and
-//           the refreshes the page gets (requestAnimationFrame) over SECONDS of fever time.
+//           seconds in), 20 and then 55 enemies on the field, at pixel ratios 3 and 1, played
+//           through real touches: the frame's own work (logic and drawing, performance.now,
+//           window.tapstoryFrameTimes) and the refreshes the page gets (requestAnimationFrame)
+//           over SECONDS of fever time, and the CPU time of the page's and the GPU's processes.
 //           The save comes from a runner script the page plays first (names, tutorials seen, the
 //           character, a target of experience it cannot reach); then the page is opened afresh
 //           and played as a player would.
@@ -16,10 +17,11 @@
 //           the end of the script is compared with the desktop runner's.
 //
 // Usage: node tests/web/bench.js [--site DIR] [--fever] [--memory PLAYTHROUGH] [--desktop TAPSTORY]
-//          [--seconds S] [--pixel-ratio R] [--frames-per-refresh N] [--every N] [--profile FILE]
+//          [--seconds S] [--pixel-ratio R[,R...]] [--frames-per-refresh N] [--every N] [--profile FILE]
 //          [--json FILE] [--report FILE]
-//   With neither --fever nor --memory, the fever benchmark runs. --profile writes a CPU profile
-//   (DevTools format) of the sampled fever seconds of 55 enemies and prints where the time goes.
+//   With neither --fever nor --memory, the fever benchmark runs. --pixel-ratio: the phone's pixel
+//   ratios (fever: 3,1; memory: 1). --profile writes a CPU profile (DevTools format) of the
+//   sampled fever seconds of 55 enemies at the first ratio and prints where the time goes.
 //   --json writes every figure and reading; --report writes the figures into their sections of FILE
 //   (docs/performance-web.md), leaving the rest of it as it is.
 "use strict";
@@ -56,11 +58,11 @@ function options() {
     else if (a === "--profile") o.profile = next();
     else if (a === "--json") o.json = next();
     else if (a === "--report") o.report = next();
-    else if (a === "--pixel-ratio") o.ratio = Number(next());
+    else if (a === "--pixel-ratio") { o.ratios = next().split(",").map(Number); o.pixelRatioGiven = true; }
     else throw new Error(`unknown option ${a} (see the usage at the top of tests/web/bench.js)`);
   }
   if (!o.memory) o.fever = true;
-  o.viewport = { ...PHONE, deviceScaleFactor: o.ratio || PHONE.deviceScaleFactor };
+  o.ratios = o.ratios || [PHONE.deviceScaleFactor, 1];
   return o;
 }
 
@@ -118,7 +120,7 @@ async function refreshes(page) {
 }
 
 // One battle in fever time; the frame work and refreshes of `seconds` at the full number of hearts.
-async function feverBattle(browser, url, problems, enemies, o, profileFile) {
+async function feverBattle(browser, url, problems, enemies, ratio, o, profileFile) {
   const seconds = o.seconds;
   const setUp = await replayPage(browser, url, problems, feverSave(enemies), 1);
   await setUp.page.waitForFunction("window.tapstoryReplayProgress().done && window.tapstorySaveIdle()",
@@ -127,7 +129,7 @@ async function feverBattle(browser, url, problems, enemies, o, profileFile) {
   assert.strictEqual(p.error, "", `the save's script failed: ${p.error}`);
   await setUp.close();
 
-  const g = await GamePage.open(browser, url, o.viewport, problems);
+  const g = await GamePage.open(browser, url, { ...PHONE, deviceScaleFactor: ratio }, problems);
   await homeReady(g);
   await g.tap(...STAGE_BUTTON);
   await g.until("the stage panel", (d) => d.screen.stagePanel, 5000);
@@ -163,12 +165,12 @@ async function feverBattle(browser, url, problems, enemies, o, profileFile) {
   const wall = (Date.now() - t0) / 1000;
   assert.ok(d.screen.feverTimer > 0 && d.scene === "BattleScene", `fever time ended while measuring (timer ${d.screen.feverTimer})`);
   const intervals = ticks.slice(1).map((t, i) => t - ticks[i]);
-  const shotFile = path.join(os.tmpdir(), `tapstory-bench-fever-${enemies}.png`);
+  const shotFile = path.join(os.tmpdir(), `tapstory-bench-fever-${ratio}-${enemies}.png`);
   await g.shot(shotFile);
   await g.close();
   if (profile) fs.writeFileSync(profileFile, JSON.stringify(profile));
   return {
-    enemies, field, work: summary(times), times,
+    ratio, enemies, field, work: summary(times), times,
     refreshes: { count: ticks.length, perSecond: (ticks.length - 1) / ((ticks[ticks.length - 1] - ticks[0]) / 1000),
       interval: summary(intervals), late: intervals.filter((x) => x > 1000 / 60 * 1.5).length },
     gameFramesPerSecond: (d.frame - frame0) / wall,
@@ -196,13 +198,14 @@ function topFunctions(profile, count) {
 
 async function feverBench(o, url, problems, out) {
   out.fever = [];
-  for (const enemies of [20, 55]) {
+  for (const ratio of o.ratios) for (const enemies of [20, 55]) {
     const profile = tempProfile();
     const browser = await launch(profile);
     try {
-      const r = await feverBattle(browser, url, problems, enemies, o, enemies === 55 ? o.profile : null);
+      const profiled = enemies === 55 && ratio === o.ratios[0] ? o.profile : null;
+      const r = await feverBattle(browser, url, problems, enemies, ratio, o, profiled);
       const w = r.work, f = r.refreshes;
-      say(`fever, ${enemies} enemies (${r.field} on the field): frame work median ${w.median.toFixed(2)} ms, p95 ${w.p95.toFixed(2)}, `
+      say(`fever, pixel ratio ${ratio}, ${enemies} enemies (${r.field} on the field): frame work median ${w.median.toFixed(2)} ms, p95 ${w.p95.toFixed(2)}, `
         + `p99 ${w.p99.toFixed(2)}, max ${w.max.toFixed(2)} over ${w.n} refreshes; ${f.perSecond.toFixed(1)} refreshes/s `
         + `(interval median ${f.interval.median.toFixed(1)} ms, p99 ${f.interval.p99.toFixed(1)}, ${f.late} late), `
         + `${r.gameFramesPerSecond.toFixed(1)} game frames/s; fever timer ${r.timer[0]} to ${r.timer[1]}; picture ${r.shot}`);
@@ -295,7 +298,8 @@ async function memoryBench(o, url, problems, out) {
     const t0 = Date.now();
     // Pixel ratio 1 unless asked: the memory measured is the page's, and each frame's pixels are
     // drawn by the GPU process, whose software WebGL would take an hour over a playthrough at 3.
-    const g = await replayPage(browser, url, problems, script, o.perRefresh, { ...PHONE, deviceScaleFactor: o.ratio || 1 });
+    const ratio = o.pixelRatioGiven ? o.ratios[0] : 1;
+    const g = await replayPage(browser, url, problems, script, o.perRefresh, { ...PHONE, deviceScaleFactor: ratio });
     let next = 0, p = await progress(g);
     while (!p.done) {
       if (p.frames >= next) {
@@ -314,7 +318,7 @@ async function memoryBench(o, url, problems, out) {
     const seconds = (Date.now() - t0) / 1000;
     say(`replayed ${p.frames} frames (recorded ${recorded}) in ${seconds.toFixed(0)} s; at the end wasm ${end.wasmMB.toFixed(1)} MB, `
       + `in use ${end.inUseMB.toFixed(1)} MB, JS ${end.jsMB.toFixed(1)} MB`);
-    out.memory = { frames: p.frames, recorded, seconds, perRefresh: o.perRefresh, readings };
+    out.memory = { frames: p.frames, recorded, seconds, perRefresh: o.perRefresh, ratio, readings };
     if (o.desktop) {
       const want = desktopEnd(o.desktop, script);
       const same = (k) => JSON.stringify(p.end[k]) === JSON.stringify(want[k]);
@@ -334,14 +338,14 @@ async function memoryBench(o, url, problems, out) {
 const f2 = (x) => x.toFixed(2);
 
 function feverSection(out) {
-  const rows = out.fever.map((r) => `| ${r.enemies} | ${f2(r.work.median)} | ${f2(r.work.p95)} | ${f2(r.work.p99)} | `
+  const rows = out.fever.map((r) => `| ${r.ratio} | ${r.enemies} | ${f2(r.work.median)} | ${f2(r.work.p95)} | ${f2(r.work.p99)} | `
     + `${r.work.n} | ${r.refreshes.perSecond.toFixed(1)} | ${f2(r.refreshes.interval.p99)} | ${r.gameFramesPerSecond.toFixed(1)} | `
     + `${f2(r.cpu["gpu-process"] || 0)} | ${f2(r.cpu.renderer || 0)} |`);
-  return `Measured ${out.when.slice(0, 16).replace("T", " ")} UTC by \`${out.command}\`, pixel ratio ${out.ratio}, on ${out.cpu}
+  return `Measured ${out.when.slice(0, 16).replace("T", " ")} UTC by \`${out.command}\` on ${out.cpu}
 (${out.cpus} cores), load average ${out.load.map(f2).join(" ")} before and ${out.loadAfter.map(f2).join(" ")} after.
 
-| enemies | work median (ms) | p95 | p99 | refreshes | refreshes a second | refresh interval p99 (ms) | game frames a second | GPU process (CPU s/s) | page (CPU s/s) |
-|---|---|---|---|---|---|---|---|---|---|
+| pixel ratio | enemies | work median (ms) | p95 | p99 | refreshes | refreshes a second | refresh interval p99 (ms) | game frames a second | GPU process (CPU s/s) | page (CPU s/s) |
+|---|---|---|---|---|---|---|---|---|---|---|
 ${rows.join("\n")}
 `;
 }
@@ -364,7 +368,7 @@ function memorySection(out) {
     return `| ${name} | ${f2(Math.min(...v))} | ${f2(Math.max(...v))} | ${f2(growth(m.readings, k))} |`;
   });
   const same = m.sameAsDesktop ? Object.entries(m.sameAsDesktop).map(([k, v]) => `${k} ${v ? "the same" : "DIFFERENT"}`).join(", ") : "not compared";
-  return `Measured ${out.when.slice(0, 16).replace("T", " ")} UTC by \`${out.command}\`, pixel ratio ${out.ratio || 1}, ${m.perRefresh} frames a
+  return `Measured ${out.when.slice(0, 16).replace("T", " ")} UTC by \`${out.command}\`, pixel ratio ${m.ratio}, ${m.perRefresh} frames a
 refresh, on ${out.cpu} (${out.cpus} cores), load average ${out.load.map(f2).join(" ")} before and
 ${out.loadAfter.map(f2).join(" ")} after. The playthrough: ${m.recorded} frames recorded, ${m.frames} replayed in
 ${(m.seconds / 60).toFixed(1)} minutes; its end against the desktop runner's: ${same}.
@@ -400,7 +404,6 @@ async function main() {
   const { server, url } = await serve(path.resolve(o.site));
   const problems = [];
   const out = { when: new Date().toISOString(), load: os.loadavg(), cpus: os.cpus().length, cpu: os.cpus()[0].model,
-    ratio: o.ratio || PHONE.deviceScaleFactor,
     command: "node tests/web/bench.js " + process.argv.slice(2).filter((a, i, all) => a !== "--json" && all[i - 1] !== "--json").join(" ") };
   try {
     if (o.fever) await feverBench(o, url, problems, out);
@@ -419,3 +422,5 @@ if (require.main === module) main().catch((e) => {
   console.error(e && e.stack ? e.stack : e);
   process.exit(1);
 });
+
+module.exports = { writeReport }; // for writing the figures of a kept --json again
