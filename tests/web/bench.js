@@ -18,12 +18,13 @@
 //
 // Usage: node tests/web/bench.js [--site DIR] [--fever] [--memory PLAYTHROUGH] [--desktop TAPSTORY]
 //          [--seconds S] [--pixel-ratio R[,R...]] [--frames-per-refresh N] [--every N] [--profile FILE]
-//          [--json FILE] [--report FILE]
+//          [--json FILE] [--report FILE] [--summary FILE]
 //   With neither --fever nor --memory, the fever benchmark runs. --pixel-ratio: the phone's pixel
 //   ratios (fever: 3,1; memory: 1). --profile writes a CPU profile (DevTools format) of the
 //   sampled fever seconds of 55 enemies at the first ratio and prints where the time goes.
 //   --json writes every figure and reading; --report writes the figures into their sections of FILE
-//   (docs/performance-web.md), leaving the rest of it as it is.
+//   (docs/performance-web.md), leaving the rest of it as it is; --summary writes them beside the
+//   desktop's into FILE (docs/performance.md, whose writer, bench/report, keeps them).
 "use strict";
 
 const assert = require("assert");
@@ -58,6 +59,7 @@ function options() {
     else if (a === "--profile") o.profile = next();
     else if (a === "--json") o.json = next();
     else if (a === "--report") o.report = next();
+    else if (a === "--summary") o.summary = next();
     else if (a === "--pixel-ratio") { o.ratios = next().split(",").map(Number); o.pixelRatioGiven = true; }
     else throw new Error(`unknown option ${a} (see the usage at the top of tests/web/bench.js)`);
   }
@@ -160,7 +162,9 @@ async function feverBattle(browser, url, problems, enemies, ratio, o, profileFil
   const cpu1 = cpuByPid(pid);
   const profile = profileFile ? (await g.cdp.send("Profiler.stop")).profile : null;
   const ticks = await refreshes(g.page);
-  const times = await g.page.evaluate(() => window.tapstoryFrameTimes());
+  const kept = await g.page.evaluate(() => window.tapstoryFrameTimes()); // [ms, game frames] a refresh
+  const times = kept.map(([ms]) => ms);
+  const perFrame = kept.flatMap(([ms, n]) => Array(n).fill(ms / n));
   d = await g.state();
   const wall = (Date.now() - t0) / 1000;
   assert.ok(d.screen.feverTimer > 0 && d.scene === "BattleScene", `fever time ended while measuring (timer ${d.screen.feverTimer})`);
@@ -170,7 +174,7 @@ async function feverBattle(browser, url, problems, enemies, ratio, o, profileFil
   await g.close();
   if (profile) fs.writeFileSync(profileFile, JSON.stringify(profile));
   return {
-    ratio, enemies, field, work: summary(times), times,
+    ratio, enemies, field, work: summary(times), perFrame: summary(perFrame), times: kept,
     refreshes: { count: ticks.length, perSecond: (ticks.length - 1) / ((ticks[ticks.length - 1] - ticks[0]) / 1000),
       interval: summary(intervals), late: intervals.filter((x) => x > 1000 / 60 * 1.5).length },
     gameFramesPerSecond: (d.frame - frame0) / wall,
@@ -206,7 +210,8 @@ async function feverBench(o, url, problems, out) {
       const r = await feverBattle(browser, url, problems, enemies, ratio, o, profiled);
       const w = r.work, f = r.refreshes;
       say(`fever, pixel ratio ${ratio}, ${enemies} enemies (${r.field} on the field): frame work median ${w.median.toFixed(2)} ms, p95 ${w.p95.toFixed(2)}, `
-        + `p99 ${w.p99.toFixed(2)}, max ${w.max.toFixed(2)} over ${w.n} refreshes; ${f.perSecond.toFixed(1)} refreshes/s `
+        + `p99 ${w.p99.toFixed(2)}, max ${w.max.toFixed(2)} over ${w.n} refreshes (a game frame: median ${r.perFrame.median.toFixed(2)}); `
+        + `${f.perSecond.toFixed(1)} refreshes/s `
         + `(interval median ${f.interval.median.toFixed(1)} ms, p99 ${f.interval.p99.toFixed(1)}, ${f.late} late), `
         + `${r.gameFramesPerSecond.toFixed(1)} game frames/s; fever timer ${r.timer[0]} to ${r.timer[1]}; picture ${r.shot}`);
       say(`  processors busy (CPU seconds a second): ${Object.entries(r.cpu).map(([k, v]) => `${k} ${v.toFixed(2)}`).join(", ")}`);
@@ -338,14 +343,14 @@ async function memoryBench(o, url, problems, out) {
 const f2 = (x) => x.toFixed(2);
 
 function feverSection(out) {
-  const rows = out.fever.map((r) => `| ${r.ratio} | ${r.enemies} | ${f2(r.work.median)} | ${f2(r.work.p95)} | ${f2(r.work.p99)} | `
+  const rows = out.fever.map((r) => `| ${r.ratio} | ${r.enemies} | ${f2(r.work.median)} | ${f2(r.work.p95)} | ${f2(r.work.p99)} | ${f2(r.perFrame.median)} | `
     + `${r.work.n} | ${r.refreshes.perSecond.toFixed(1)} | ${f2(r.refreshes.interval.p99)} | ${r.gameFramesPerSecond.toFixed(1)} | `
     + `${f2(r.cpu["gpu-process"] || 0)} | ${f2(r.cpu.renderer || 0)} |`);
   return `Measured ${out.when.slice(0, 16).replace("T", " ")} UTC by \`${out.command}\` on ${out.cpu}
 (${out.cpus} cores), load average ${out.load.map(f2).join(" ")} before and ${out.loadAfter.map(f2).join(" ")} after.
 
-| pixel ratio | enemies | work median (ms) | p95 | p99 | refreshes | refreshes a second | refresh interval p99 (ms) | game frames a second | GPU process (CPU s/s) | page (CPU s/s) |
-|---|---|---|---|---|---|---|---|---|---|---|
+| pixel ratio | enemies | work median (ms) | p95 | p99 | a game frame's share, median | refreshes | refreshes a second | refresh interval p99 (ms) | game frames a second | GPU process (CPU s/s) | page (CPU s/s) |
+|---|---|---|---|---|---|---|---|---|---|---|---|
 ${rows.join("\n")}
 `;
 }
@@ -391,6 +396,62 @@ function replaceSection(text, name, body) {
   return text.replace(/\n*$/, "\n\n") + block + "\n";
 }
 
+// The desktop's figure of a row of docs/performance.md's table ("| measure | what | median | p99 |
+// ..."): [median, p99] as written, or null.
+function desktopRow(text, measure, what) {
+  const row = text.split("\n").find((l) => l.startsWith(`| ${measure} | ${what} |`));
+  return row ? row.split("|").slice(3, 5).map((c) => c.trim()) : null;
+}
+
+// The browser's figures beside the desktop's, for docs/performance.md (bench/report keeps them).
+function feverSummary(text, out) {
+  const lines = [`Fever time at its full number of hearts, measured ${out.when.slice(0, 10)}, load average ${out.load.map(f2).join(" ")}:`, "",
+    "| enemies | desktop offscreen frame, median / p99 | page, pixel ratio | page's frame work a refresh, median / p95 / p99 | a game frame's share, median | page's refreshes a second |",
+    "|---|---|---|---|---|---|"];
+  for (const r of out.fever) {
+    const d = desktopRow(text, "offscreen frame", `battle, ${r.enemies} enemies, fever hearts at their full number`);
+    lines.push(`| ${r.enemies} | ${d ? d.join(" / ") : "—"} | ${r.ratio} | ${f2(r.work.median)} / ${f2(r.work.p95)} / ${f2(r.work.p99)} ms `
+      + `| ${f2(r.perFrame.median)} ms | ${r.refreshes.perSecond.toFixed(1)} |`);
+  }
+  const over = out.fever.filter((r) => r.work.median > 4), slow = out.fever.filter((r) => r.refreshes.perSecond < 57);
+  lines.push("", over.length ? `The page's own work is over the 4 ms budget (median) at ${over.map((r) => `pixel ratio ${r.ratio} with ${r.enemies} enemies`).join(", ")}.`
+    : "The page's own work is within the 4 ms budget (median) in every row.",
+  slow.length ? `Fewer than 60 refreshes a second at ${slow.map((r) => `pixel ratio ${r.ratio} with ${r.enemies} enemies`).join(", ")}: the GPU process's software WebGL, `
+    + "which draws every pixel of the canvas with the CPU, fell behind (see performance-web.md)."
+    : "60 refreshes a second in every row.", "");
+  return lines.join("\n");
+}
+
+function memorySummary(text, out) {
+  const m = out.memory, r = m.readings;
+  const range = (k) => `${f2(Math.min(...r.map((x) => x[k])))} to ${f2(Math.max(...r.map((x) => x[k])))} MB`;
+  const d = text.split("\n").find((l) => l.startsWith("| window memory | SDL's software renderer: growth per 100,000 frames"));
+  return [`Memory over the recorded playthrough (${m.frames} frames, replayed in the page as the desktop runner plays it), `
+    + `measured ${out.when.slice(0, 10)}:`, "",
+    "| what | desktop window (SDL's software renderer) | page |", "|---|---|---|",
+    `| growth per 100,000 frames | ${d ? d.split("|")[3].trim() : "—"} resident | ${f2(growth(r, "inUseMB"))} MB in use by the game, `
+      + `${f2(growth(r, "jsMB"))} MB of JavaScript heap, ${f2(growth(r, "gpuMB"))} MB in the GPU process |`,
+    `| over the playthrough | the window memory rows above | WebAssembly memory ${range("wasmMB")}, in use by the game ${range("inUseMB")}, `
+      + `JavaScript heap ${range("jsMB")}, GPU process ${range("gpuMB")} |`, ""].join("\n");
+}
+
+function writeSummary(file, out) {
+  let text = fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "";
+  const begin = "<!-- browser figures: written by tests/web/bench.js -->", end = "<!-- end of browser figures -->";
+  if (!text.includes(begin)) {
+    const block = `${begin}\n## In the browser, beside the desktop\n\nFrom \`tests/web/bench.js\` in headless chromium `
+      + "(software WebGL) on an emulated phone; how, and every\nreading, in [performance-web.md](performance-web.md). "
+      + "The desktop's figures are those of the table above.\n\n"
+      + "<!-- browser fever: written by tests/web/bench.js -->\n<!-- end of browser fever -->\n\n"
+      + `<!-- browser memory: written by tests/web/bench.js -->\n<!-- end of browser memory -->\n${end}\n\n`;
+    const at = text.indexOf("## What each figure is");
+    text = at >= 0 ? text.slice(0, at) + block + text.slice(at) : text + "\n" + block;
+  }
+  if (out.fever) text = replaceSection(text, "browser fever", feverSummary(text, out));
+  if (out.memory) text = replaceSection(text, "browser memory", memorySummary(text, out));
+  fs.writeFileSync(file, text);
+}
+
 function writeReport(file, out) {
   let text = fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "";
   if (out.fever) text = replaceSection(text, "fever figures", feverSection(out));
@@ -416,6 +477,7 @@ async function main() {
   if (problems.length) say(`console problems: ${problems.join("; ")}`);
   if (o.json) fs.writeFileSync(o.json, JSON.stringify(out, null, 1));
   if (o.report) { writeReport(o.report, out); say(`figures written to ${o.report}`); }
+  if (o.summary) { writeSummary(o.summary, out); say(`figures beside the desktop's written to ${o.summary}`); }
 }
 
 if (require.main === module) main().catch((e) => {
@@ -423,4 +485,4 @@ if (require.main === module) main().catch((e) => {
   process.exit(1);
 });
 
-module.exports = { writeReport }; // for writing the figures of a kept --json again
+module.exports = { writeReport, writeSummary }; // for writing the figures of a kept --json again

@@ -307,9 +307,25 @@ def write(docs, machine, t, png, battle, memory):
                   "spawns (each saves the battle data when its clock's second changes: the 99th percentile), the",
                   "fever timer and particles. The battle's own logic alone (`battleFrame`) runs every part each",
                   "frame.", ""]
+    lines += browser_figures(os.path.join(docs, "performance.md")).splitlines()
     lines += HOW.splitlines()
     with open(os.path.join(docs, "performance.md"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines).rstrip() + "\n")
+
+
+BROWSER_BEGIN = "<!-- browser figures: written by tests/web/bench.js -->"
+BROWSER_END = "<!-- end of browser figures -->"
+
+
+def browser_figures(path):
+    """The browser's figures as tests/web/bench.js last wrote them into the report: kept."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+    except OSError:
+        return ""
+    a, b = text.find(BROWSER_BEGIN), text.find(BROWSER_END)
+    return text[a:b + len(BROWSER_END)] + "\n" if 0 <= a < b else ""
 
 
 HOW = """

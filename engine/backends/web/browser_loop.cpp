@@ -30,6 +30,7 @@ struct PageLoop {
     double last = 0, owed = 0;
     std::vector<InputEvent> events;
     std::vector<double> work; // ms of each refresh that stepped frames, a ring
+    std::vector<int> stepped; // the game frames each of them stepped (beside work)
     std::size_t nextWork = 0;
     double firstFrameMs = 0; // performance.now() when the first frame was presented
 };
@@ -72,11 +73,11 @@ void refresh() {
 
     const double now = emscripten_get_now() / 1000.0;
     const double start = emscripten_get_now();
-    bool stepped = false;
+    int stepped = 0;
     if (l.options.stepFrames) {
         const int64_t frames = l.options.stepFrames();
         if (frames < 0) l.options.stepFrames = nullptr; // real time from the next refresh on
-        stepped = frames > 0;
+        stepped = int(std::max<int64_t>(frames, 0));
         l.last = now;
         l.owed = 0;
     } else if (l.life->inBackground() || !director.isAnimating()) {
@@ -89,15 +90,20 @@ void refresh() {
         while (l.owed >= Director::kFrameSeconds) {
             l.owed -= Director::kFrameSeconds;
             director.stepFrame();
-            stepped = true;
+            ++stepped;
         }
     }
-    if (!stepped) return;
+    if (stepped == 0) return;
     l.platform->present();
     const double ms = emscripten_get_now() - start;
     if (l.firstFrameMs == 0) l.firstFrameMs = emscripten_get_now();
-    if (l.work.size() < kKeptFrameTimes) l.work.push_back(ms);
-    else l.work[l.nextWork] = ms;
+    if (l.work.size() < kKeptFrameTimes) {
+        l.work.push_back(ms);
+        l.stepped.push_back(stepped);
+    } else {
+        l.work[l.nextWork] = ms;
+        l.stepped[l.nextWork] = stepped;
+    }
     l.nextWork = (l.nextWork + 1) % kKeptFrameTimes;
 }
 
@@ -147,15 +153,17 @@ EMSCRIPTEN_KEEPALIVE const char* tapstory_frame_stats() {
     return answer.c_str();
 }
 
-// The kept frame work times (ms), oldest first, as a JSON array: a benchmark pools several runs.
+// The kept refreshes, oldest first, as a JSON array of [ms of work, game frames stepped].
 EMSCRIPTEN_KEEPALIVE const char* tapstory_frame_times() {
     static std::string answer;
     answer = "[";
     if (eng::loop) {
         const auto& work = eng::loop->work;
         const std::size_t start = work.size() < eng::kKeptFrameTimes ? 0 : eng::loop->nextWork;
-        for (std::size_t i = 0; i < work.size(); ++i)
-            answer += fmt::format("{}{:.3f}", i ? "," : "", work[(start + i) % work.size()]);
+        for (std::size_t i = 0; i < work.size(); ++i) {
+            const std::size_t at = (start + i) % work.size();
+            answer += fmt::format("{}[{:.3f},{}]", i ? "," : "", work[at], eng::loop->stepped[at]);
+        }
     }
     answer += "]";
     return answer.c_str();
@@ -172,6 +180,7 @@ EMSCRIPTEN_KEEPALIVE const char* tapstory_heap_stats() {
 EMSCRIPTEN_KEEPALIVE void tapstory_frame_stats_reset() {
     if (eng::loop) {
         eng::loop->work.clear();
+        eng::loop->stepped.clear();
         eng::loop->nextWork = 0;
     }
 }
