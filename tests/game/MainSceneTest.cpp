@@ -346,14 +346,16 @@ TEST_F(MainSceneTest, ForSevenAndAHalfSecondsAfterABurstTapsDoNothing) {
     effects();
     for (int i = 0; i < 7; ++i) {
         seconds(1);
+        std::vector<eng::ParticleSystem*> before, after;
+        collect(home, before);
         taps(3, kOnCharacter);
+        collect(home, after);
+        for (auto* p : after)
+            EXPECT_NE(std::find(before.begin(), before.end(), p), before.end()) << "no touch hearts, second " << i + 1;
         EXPECT_FALSE(played(effects(), "se_atk5")) << "second " << i + 1;
         EXPECT_FLOAT_EQ(home->gaugeValue(), 100);
         EXPECT_FALSE(home->isTouchEnabled);
     }
-    std::vector<eng::ParticleSystem*> hearts;
-    collect(home, hearts);
-    for (auto* p : hearts) EXPECT_NE(p->getLocalZOrder(), INT_MAX) << "no touch hearts";
     seconds(0.45);
     EXPECT_TRUE(home->isTouchEnabled) << "7.5 s after the burst";
     EXPECT_FLOAT_EQ(home->gaugeValue(), 0);
