@@ -52,9 +52,14 @@ nlohmann::json playedState(ScriptedGame& game) {
 
 TEST(ScriptReplayTest, PlayedInPiecesItPlaysTheGameTheRunnerPlaysWhole) {
     svc_test::TempDir wholeSave, piecesSave;
-    auto whole = launchHeadless(wholeSave.path());
-    ASSERT_NE(whole, nullptr);
-    ASSERT_EQ(playScript(*whole, kScript).status, Runner::EXIT_OK);
+    nlohmann::json wholeState;
+    {
+        // One game at a time: an engine is the process's current one while it lives.
+        auto whole = launchHeadless(wholeSave.path());
+        ASSERT_NE(whole, nullptr);
+        ASSERT_EQ(playScript(*whole, kScript).status, Runner::EXIT_OK);
+        wholeState = playedState(*whole);
+    }
 
     auto pieces = launchHeadless(piecesSave.path());
     ASSERT_NE(pieces, nullptr);
@@ -72,7 +77,7 @@ TEST(ScriptReplayTest, PlayedInPiecesItPlaysTheGameTheRunnerPlaysWhole) {
     EXPECT_GT(calls, 40);
     EXPECT_EQ(replay.played(), replay.size());
     EXPECT_EQ(stepped, int64_t(engine.director().frameCount())) << "every frame went through the pieces";
-    EXPECT_EQ(playedState(*pieces), playedState(*whole));
+    EXPECT_EQ(playedState(*pieces), wholeState);
     EXPECT_GT(playedState(*pieces)["time"].get<double>(), 1767225600.0 + 600) << "the background's ten minutes";
 }
 
