@@ -5,6 +5,7 @@
 #include "data/AppData.h"
 #include "data/PlayerData.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 
@@ -24,6 +25,11 @@ eng::Weak<eng::Scene>& requested() {
     return scene;
 }
 
+// A change that waits for assets still on their way; one per engine.
+struct WaitingChange {
+    bool waiting = false;
+};
+
 } // namespace
 
 eng::Ptr<eng::Scene> SceneManager::createScene(int sceneId) {
@@ -35,6 +41,18 @@ void SceneManager::gotoScene(int sceneId, int agoSceneId) {
     if (isChangePending()) {
         // Two taps in one frame, or a timer of the screen being left: the first change stands.
         eng::log::warn("gotoScene({}, {}) ignored: a scene change is under way", sceneId, agoSceneId);
+        return;
+    }
+    eng::Files& files = eng::engine().files();
+    if (files.arriving()) {
+        // A page still fetching the rest of its assets (pictures are read as a screen is built):
+        // the screen on show stays until they are in, then the change runs as asked.
+        eng::engine().local<WaitingChange>().waiting = true;
+        eng::log::info("gotoScene({}, {}) waits for the assets on their way", sceneId, agoSceneId);
+        files.whenArrived([sceneId, agoSceneId] {
+            eng::engine().local<WaitingChange>().waiting = false;
+            gotoScene(sceneId, agoSceneId);
+        });
         return;
     }
     showBanner();
@@ -70,6 +88,7 @@ void SceneManager::gotoScene(int sceneId, int agoSceneId) {
 }
 
 bool SceneManager::isChangePending() {
+    if (eng::engine().local<WaitingChange>().waiting) return true;
     const eng::Ptr<eng::Scene> scene = requested().lock();
     // Requested but not entered yet, or still fading in.
     return scene && (!scene->isRunning() || eng::engine().director().isInTransition());

@@ -17,7 +17,9 @@ public:
     static constexpr int SCENE_STORY = 9;
 
     // Goes to `sceneId`, leaving `agoSceneId`, always through a fade. While a change is under
-    // way (requested, or its fade running) any other call is ignored and logged.
+    // way (requested, or its fade running) any other call is ignored and logged. While assets
+    // are still on their way (Files::arriving, a page's second package) the change waits for
+    // them, and is under way meanwhile.
     static void gotoScene(int sceneId, int agoSceneId);
     static bool isChangePending();
 

@@ -29,6 +29,15 @@ TEST(Files, AssetsAreLookedUpInTheSearchPathsInOrder) {
     EXPECT_FALSE(files->exists("Csv"));
 }
 
+TEST(Files, FilesOnDiskHaveEveryAssetFromTheStart) {
+    TempDir dir;
+    auto files = eng::makeDiskFiles({dir / "assets"}, dir / "save");
+    EXPECT_FALSE(files->arriving());
+    int ran = 0;
+    files->whenArrived([&] { ++ran; });
+    EXPECT_EQ(ran, 1) << "nothing is on its way: what waits for the assets runs at once";
+}
+
 TEST(Files, MissingAssetGivesNothingAndOneWarning) {
     TempDir dir;
     auto files = eng::makeDiskFiles({dir.path()}, dir / "save");

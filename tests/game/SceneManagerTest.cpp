@@ -4,7 +4,9 @@
 #include "data/AppData.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -156,6 +158,59 @@ TEST_F(SceneManagerTest, NoOtherChangeIsTakenUntilTheFadeHasEnded) {
     EXPECT_EQ(AppData::getInt(SAVED_KEY_NOW_SCENE), SM::SCENE_BATTLE) << "taken once the fade is over";
     frames(40);
     EXPECT_EQ(screenName(), "BattleScene");
+}
+
+// The test assets, still on their way until arrive() is called (as a page's second package is).
+class ArrivingFiles final : public eng::Files {
+public:
+    explicit ArrivingFiles(std::unique_ptr<eng::Files> disk) : disk_(std::move(disk)) {}
+    std::optional<std::vector<uint8_t>> read(const std::string& p) override { return disk_->read(p); }
+    bool exists(const std::string& p) const override { return disk_->exists(p); }
+    std::string fullPath(const std::string& p) const override { return disk_->fullPath(p); }
+    std::string writablePath() const override { return disk_->writablePath(); }
+    bool arriving() const override { return arriving_; }
+    void whenArrived(std::function<void()> then) override {
+        if (arriving_) waiting_.push_back(std::move(then));
+        else then();
+    }
+    void arrive() {
+        arriving_ = false;
+        auto waiting = std::move(waiting_);
+        for (auto& then : waiting) then();
+    }
+
+private:
+    std::unique_ptr<eng::Files> disk_;
+    bool arriving_ = true;
+    std::vector<std::function<void()>> waiting_;
+};
+
+TEST_F(SceneManagerTest, AChangeWaitsForTheAssetsOnTheirWay) {
+    SM::gotoScene(SM::SCENE_MAIN, SM::SCENE_TOP);
+    frames(40);
+    ASSERT_EQ(screenName(), "MainScene");
+    auto owned = std::make_unique<ArrivingFiles>(
+        eng::makeDiskFiles({std::string(TAPSTORY_TEST_DATA) + "/game"}, engine().files().writablePath()));
+    ArrivingFiles* files = owned.get();
+    engine().setFiles(std::move(owned));
+    LogCapture log;
+    SM::gotoScene(SM::SCENE_BATTLE, SM::SCENE_MAIN);
+    EXPECT_TRUE(SM::isChangePending());
+    SM::gotoScene(SM::SCENE_GALLERY, SM::SCENE_MAIN);
+    EXPECT_EQ(log.count("ignored: a scene change is under way"), 1) << "the waiting change stands";
+    frames(60);
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_EQ(screenName(), "MainScene") << "the screen on show stays while the assets are on their way";
+    EXPECT_EQ(AppData::getInt(SAVED_KEY_NOW_SCENE), SM::SCENE_MAIN);
+    EXPECT_EQ(audio().music(), "Sounds/bgm_ms_01.mp3");
+
+    files->arrive();
+    EXPECT_EQ(AppData::getInt(SAVED_KEY_NOW_SCENE), SM::SCENE_BATTLE);
+    EXPECT_EQ(AppData::getInt(SAVED_KEY_AGO_SCENE), SM::SCENE_MAIN);
+    EXPECT_EQ(audio().music(), "Sounds/bgm_yamitori.mp3");
+    frames(40);
+    EXPECT_EQ(screenName(), "BattleScene");
+    EXPECT_FALSE(SM::isChangePending());
 }
 
 TEST_F(SceneManagerTest, ARequestOfAnEngineThatIsGoneHoldsNothingBack) {

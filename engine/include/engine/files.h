@@ -1,6 +1,7 @@
 #pragma once
 // Files: the asset root with search paths, and the writable folder.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,12 @@ public:
     virtual std::string fullPath(const std::string& assetPath) const = 0;
     // The folder where the game may write (created on demand).
     virtual std::string writablePath() const = 0;
+
+    // Whether some assets are still on their way (a page fetches part of them after its first
+    // frame). Files on disk have every asset from the start.
+    virtual bool arriving() const { return false; }
+    // Calls `then` once no asset is on its way any more: at once when none is.
+    virtual void whenArrived(std::function<void()> then) { then(); }
 };
 
 // Files on disk: search paths in order; the writable folder as given (empty: none).
