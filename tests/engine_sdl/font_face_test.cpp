@@ -1,8 +1,11 @@
 // The game's fonts resolve to the Simplified Chinese face of Noto Sans CJK, and every letter the
 // game shows has a glyph in it.
+#include "backends/sdl/sdl_platform.h"
 #include "engine/log.h"
 #include "offscreen_fixture.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -87,6 +90,36 @@ TEST_F(GameGlyphs, MetricsAreInDesignUnitsAndOutlinesKeepThePen) {
         EXPECT_FALSE(p.glyph(plain, control).texture) << uint32_t(control);
         EXPECT_EQ(p.advance(plain, control), 0) << uint32_t(control);
     }
+}
+
+TEST_F(GameGlyphs, FacesPutInPlaceAreDrawnFromOnceTheFontsAreReopened) {
+    // A face without Chinese stands where the game's whole face is put later (a page's first
+    // load has cut faces): the open face keeps drawing until the fonts are reopened.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(engine_->files().writablePath()) / "fonts";
+    fs::create_directories(folder);
+    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", folder / "face.ttf");
+    const FontSpec font{"fonts/face.ttf", 30, 0};
+    std::vector<std::string> warnings;
+    g_warnings = &warnings;
+    log::setSink(collect);
+    auto missing = [&](char32_t c) {
+        warnings.clear();
+        engine_->platform().glyph(font, c);
+        return std::any_of(warnings.begin(), warnings.end(),
+                           [](const std::string& w) { return w.find("has no glyph") != std::string::npos; });
+    };
+    EXPECT_TRUE(missing(U'中'));
+    fs::copy_file(kFonts + "rounded-mplus-1c-medium.ttf", folder / "face.ttf.part");
+    fs::rename(folder / "face.ttf.part", folder / "face.ttf");
+    EXPECT_TRUE(missing(U'国')) << "the open face draws until the fonts are reopened";
+    dynamic_cast<sdl::SdlPlatform&>(engine_->platform()).fonts().reopen();
+    EXPECT_FALSE(missing(U'人'));
+    const Glyph g = engine_->platform().glyph(font, U'国');
+    EXPECT_TRUE(g.texture && g.width > 20) << "drawn from the whole face";
+    EXPECT_NEAR(engine_->platform().advance(font, U'国'), 30, 1);
+    log::setSink(nullptr);
+    g_warnings = nullptr;
 }
 
 } // namespace

@@ -69,14 +69,24 @@ bool cjkFace(const std::string& file, FontFace& out) {
     return true;
 }
 
+// Resolution opens files and asks fontconfig: the current engine remembers each answer.
+struct KnownFaces {
+    std::mutex mutex;
+    std::map<std::string, FontFace> faces;
+};
+
 } // namespace
 
+void forgetFontFaces() {
+    if (Engine* engine = Engine::current()) {
+        KnownFaces& known = engine->local<KnownFaces>();
+        std::lock_guard lock(known.mutex);
+        known.faces.clear();
+    }
+}
+
 FontFace resolveFontFace(const std::string& path) {
-    // Resolution opens files and asks fontconfig: the current engine remembers each answer.
-    struct Known {
-        std::mutex mutex;
-        std::map<std::string, FontFace> faces;
-    };
+    using Known = KnownFaces;
     Engine* engine = Engine::current();
     Known* known = engine ? &engine->local<Known>() : nullptr;
     std::unique_lock<std::mutex> lock;

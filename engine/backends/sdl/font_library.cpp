@@ -37,6 +37,16 @@ FontLibrary::~FontLibrary() {
     if (ttf_) TTF_Quit();
 }
 
+void FontLibrary::reopen() {
+    forgetFontFaces();
+    faces_.clear();
+    for (auto& [key, font] : fonts_)
+        TTF_CloseFont(font.font);
+    fonts_.clear();
+    lastFace_ = nullptr;
+    lastSpec_ = {};
+}
+
 FontLibrary::SizedFont FontLibrary::open(const FontFace& where, int pixelSize, int outline) {
     if (!ttf_ || where.file.empty()) return {};
     // One font object per file and face (and one more for outlines), set to the size each use

@@ -35,6 +35,9 @@ public:
     // opens at all: there is nothing to ask).
     bool hasGlyph(const std::string& fontFile, char32_t cp);
     void setResolve(Resolve r) { resolve_ = std::move(r); }
+    // Opens every face afresh from its file on next use (a page that has put fuller faces in
+    // place). Glyphs handed out before stay valid: the atlas keeps its pages.
+    void reopen();
     const GlyphAtlas& atlas() const { return atlas_; }
 
 private:

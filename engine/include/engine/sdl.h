@@ -109,6 +109,9 @@ struct FontFace {
     std::string family, style;
 };
 // `path` is a font file on disk, or empty for the system font. Empty family when nothing opens.
+// The current engine remembers each answer until forgetFontFaces().
 FontFace resolveFontFace(const std::string& path);
+// Forgets the answers resolveFontFace gave, for font files that were replaced.
+void forgetFontFaces();
 
 } // namespace eng
