@@ -1,6 +1,7 @@
-// The page around the game: the save folder in IndexedDB (one writing tab), the text field laid
-// over the game's edit box, sound started by the first touch, notices, fullscreen and the
-// offline cache. The game itself is tapstory.js / tapstory.wasm (game/web/main.cpp).
+// The page around the game: its assets in two packages, the save folder in IndexedDB (one
+// writing tab), the text field laid over the game's edit box, sound started by the first touch,
+// notices, fullscreen and the offline cache. The game itself is tapstory.js / tapstory.wasm
+// (game/web/main.cpp).
 "use strict";
 
 window.Module = window.Module || {};
@@ -9,6 +10,64 @@ window.Module = window.Module || {};
   const Module = window.Module;
   const canvas = document.getElementById("canvas");
   const SAVE = "/save";
+  // Where the time to the first frame goes (window.tapstoryLoadMarks()).
+  const mark = (what) => performance.mark("tapstory:" + what);
+  mark("page");
+
+  // --- The offline cache (sw.js) is named by the build's stamp. The page puts its own large
+  // downloads in it, so that the service worker never fetches them a second time.
+  const BUILD = (document.querySelector('meta[name="tapstory-build"]') || {}).content || "";
+  const offline = "caches" in window && "serviceWorker" in navigator && location.protocol !== "file:" && BUILD;
+  function keep(url, response) {
+    if (!offline) return;
+    caches.open("tapstory-" + BUILD).then((c) => c.put(url, response)).catch(() => {});
+  }
+  function download(url) {
+    return fetch(url).then((r) => {
+      if (!r.ok) throw new Error(url + ": HTTP " + r.status);
+      keep(url, r.clone());
+      return r;
+    });
+  }
+
+  // --- The game's code: compiled while it downloads, from the start of the page.
+  const wasm = download("tapstory.wasm").then((r) =>
+    (WebAssembly.compileStreaming && /^application\/wasm\b/.test(r.headers.get("Content-Type") || "")
+      ? WebAssembly.compileStreaming(r)
+      : r.arrayBuffer().then((bytes) => WebAssembly.compile(bytes))))
+    .then((m) => { mark("wasm compiled"); return m; });
+  Module.instantiateWasm = (imports, done) => {
+    wasm.then((m) => WebAssembly.instantiate(m, imports).then((instance) => done(instance, m)))
+      .catch((e) => failed("the game's code", e));
+    return {};
+  };
+
+  // --- The assets, in two packages (scripts/web): "first" holds what the first screens show and
+  // is unpacked before the game starts; "later" holds the rest and is fetched after the first
+  // frame. A package is a data file and its list of files (name, start, end).
+  function fetchPackage(name) {
+    return Promise.all([download(name + ".json").then((r) => r.json()), download(name + ".data").then((r) => r.arrayBuffer())])
+      .then(([list, data]) => ({ files: list.files, data: new Uint8Array(data) }));
+  }
+  // A file already there (a font the game has open) is replaced whole: the open one reads on
+  // from the old copy until the game opens the file again.
+  function unpack(pkg, skip) {
+    for (const f of pkg.files) {
+      if (skip && skip(f.filename)) continue;
+      const dir = f.filename.slice(0, f.filename.lastIndexOf("/"));
+      FS.mkdirTree(dir);
+      const part = f.filename + ".part";
+      FS.writeFile(part, pkg.data.subarray(f.start, f.end), { canOwn: true });
+      FS.rename(part, f.filename);
+    }
+  }
+  const firstPackage = fetchPackage("first").then((p) => { mark("assets fetched"); return p; });
+  function failed(what, e) {
+    console.error("page: cannot load " + what + " (" + e + ")");
+    const loading = document.getElementById("loading");
+    loading.textContent = "加载失败，请检查网络后刷新页面。";
+    loading.hidden = false;
+  }
 
   // --- Notices: one popup at a time, each said once a page load.
   const notices = [];
@@ -33,7 +92,8 @@ window.Module = window.Module || {};
     readOnly: "游戏已在另一个标签页中打开。这个标签页只能看，不会保存进度；请关闭其他标签页后刷新。",
     noStorage: "浏览器不允许本页保存数据（隐私模式或存储已关闭）。游戏可以继续玩，但进度只保存在内存里，关闭页面后会丢失。",
     full: "浏览器的存储空间已满，进度无法再保存。游戏可以继续玩，但之后的进度关闭页面后会丢失。",
-    wholeFonts: "名字里有不常用的字：完整的字体已经下载，重新载入页面后就能显示。",
+    noWholeFonts: "名字里有不常用的字，但完整的字体现在下载不了：这些字暂时显示不出来，联网后刷新页面即可。",
+    later: "游戏的其余内容下载不了，请检查网络后刷新页面。",
   };
 
   // --- The save: IDBFS under /save, written back after every committed change of the store.
@@ -117,36 +177,82 @@ window.Module = window.Module || {};
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
   }
 
-  // --- Fonts: the first load has the faces cut to the game's texts and the common hanzi
-  // (fonts/characters.txt lists them). A name with a character beyond them makes the page fetch
-  // the whole faces; they are used from the next start on (the offline cache keeps them).
+  // --- Fonts. The first package has the faces cut to the game's own texts
+  // (fonts/first-characters.txt lists them); the second brings them cut to those and the common
+  // hanzi of names (fonts/characters.txt); a name with a character beyond them makes the page
+  // fetch the whole faces. Each time the game opens the fuller faces at once; a name waits to be
+  // given to the game until its characters can be drawn.
   const FACES = ["rounded-mplus-1c-medium.ttf", "rounded-mplus-1c-heavy.ttf"];
+  const FONTS = "/assets-extra/fonts/";
   const WHOLE = "tapstory-whole-fonts";
-  let known = null;
-  fetch("fonts/characters.txt").then((r) => (r.ok ? r.text() : "")).then((t) => { known = new Set(Array.from(t)); })
-    .catch(() => {});
-  function wholeFacesWanted() {
-    try { return localStorage.getItem(WHOLE) === "1"; } catch (e) { return false; }
-  }
-  function checkName(name) {
-    if (!known || wholeFacesWanted() || Array.from(name).every((c) => known.has(c))) return;
-    try { localStorage.setItem(WHOLE, "1"); } catch (e) { return; }
-    Promise.all(FACES.map((f) => fetch("fonts/" + f))).then(() => notice(TEXTS.wholeFonts)).catch(() => {});
-  }
-  async function loadWholeFaces() {
-    FS.mkdirTree("/assets-extra/fonts");
-    if (!wholeFacesWanted()) return;
-    try {
-      const faces = await Promise.all(FACES.map((f) => fetch("fonts/" + f).then((r) => {
-        if (!r.ok) throw new Error(r.status);
-        return r.arrayBuffer();
-      })));
-      faces.forEach((bytes, i) => FS.writeFile("/assets-extra/fonts/" + FACES[i], new Uint8Array(bytes)));
-      FS.symlink("/assets-extra/fonts/" + FACES[1], "/assets-extra/fonts/rounded-mplus-1m-bold.ttf");
-    } catch (e) {
-      console.log("whole fonts unavailable (" + e + "); the first load's faces are used");
-    }
-  }
+  const fonts = {
+    level: "first", // the faces the game has: "first", "named" (the second package's) or "whole"
+    first: null,    // the characters of the first and of the second package's faces
+    named: null,
+    lists: null,
+    whole: null,    // the whole faces on their way
+    read(file) { return fetch("fonts/" + file).then((r) => (r.ok ? r.text() : Promise.reject(r.status))).then((t) => new Set(Array.from(t))); },
+    canDraw(letters) {
+      const known = this.level === "first" ? this.first : this.named;
+      return this.level === "whole" || (known !== null && letters.every((c) => known.has(c)));
+    },
+    link() {
+      try { FS.unlink(FONTS + "rounded-mplus-1m-bold.ttf"); } catch (e) { /* not there yet */ }
+      FS.symlink(FONTS + FACES[1], FONTS + "rounded-mplus-1m-bold.ttf");
+    },
+    wholeWanted() {
+      try { return localStorage.getItem(WHOLE) === "1"; } catch (e) { return false; }
+    },
+    fetchWhole() {
+      if (!this.whole) {
+        this.whole = Promise.all(FACES.map((f) => download("fonts/" + f).then((r) => r.arrayBuffer())))
+          .then((faces) => {
+            FS.mkdirTree(FONTS);
+            faces.forEach((bytes, i) => {
+              FS.writeFile(FONTS + FACES[i] + ".part", new Uint8Array(bytes), { canOwn: true });
+              FS.rename(FONTS + FACES[i] + ".part", FONTS + FACES[i]);
+            });
+            this.link();
+            this.level = "whole";
+            try { localStorage.setItem(WHOLE, "1"); } catch (e) { /* asked for again next time */ }
+          });
+        this.whole.catch(() => { this.whole = null; });
+      }
+      return this.whole;
+    },
+    // Resolves once every character of `text` can be drawn, or cannot be helped.
+    async cover(text) {
+      const letters = Array.from(text);
+      if (this.level === "whole") return;
+      waiting(true);
+      try {
+        await this.lists;
+        if (this.canDraw(letters)) return;
+        if (!later.done && this.named && letters.every((c) => this.named.has(c))) await later.arrived;
+        if (this.canDraw(letters)) return;
+        await this.fetchWhole();
+        Module.ccall("tapstory_fonts_changed", null, [], []);
+      } catch (e) {
+        console.log("page: the whole fonts cannot be fetched (" + e + ")");
+        notice(TEXTS.noWholeFonts);
+      } finally {
+        waiting(false);
+      }
+    },
+    // Before the game starts: the whole faces for a player whose name needed them.
+    async atStart() {
+      this.lists = Promise.all([this.read("first-characters.txt"), this.read("characters.txt")])
+        .then(([first, named]) => { this.first = first; this.named = named; })
+        .catch(() => {});
+      FS.mkdirTree(FONTS);
+      if (!this.wholeWanted()) return;
+      try {
+        await this.fetchWhole();
+      } catch (e) {
+        console.log("page: the whole fonts are unavailable (" + e + "); the packaged faces are used");
+      }
+    },
+  };
 
   // --- The text field over the game's edit box.
   const field = document.getElementById("name-field");
@@ -183,10 +289,7 @@ window.Module = window.Module || {};
       this.limit();
       const value = field.value;
       this.close();
-      if (confirmed) {
-        checkName(value);
-        Module.ccall("tapstory_text_commit", null, ["string"], [value]);
-      }
+      if (confirmed) fonts.cover(value).then(() => Module.ccall("tapstory_text_commit", null, ["string"], [value]));
       else Module.ccall("tapstory_text_cancel", null, [], []);
     },
   };
@@ -365,6 +468,55 @@ window.Module = window.Module || {};
     else console.log(line);
   }
 
+  // --- Waiting for assets on their way (a scene change held until the second package is in, a
+  // name until its characters can be drawn): the loading notice over the game, which takes no
+  // touch or key meanwhile.
+  const loading = document.getElementById("loading");
+  let waits = 0;
+  function waiting(on) {
+    waits = Math.max(0, waits + (on ? 1 : -1));
+    loading.classList.toggle("over", waits > 0);
+    loading.hidden = waits === 0 && window.tapstoryReady === true;
+  }
+  Module.tapstoryWaiting = waiting;
+  window.addEventListener("keydown", (e) => { if (waits > 0 && e.target !== field) e.stopPropagation(); }, { capture: true });
+
+  // --- The second package, fetched after the first frame.
+  const later = {
+    done: false,
+    arrived: null,
+    start() {
+      Module.ccall("tapstory_assets_arriving", null, [], []);
+      this.arrived = this.fetch(0).then((pkg) => {
+        // Whole faces already in place are not replaced by the smaller ones.
+        const whole = fonts.level === "whole";
+        unpack(pkg, (name) => whole && name.startsWith(FONTS));
+        if (!whole) { fonts.link(); fonts.level = "named"; }
+        mark("later assets");
+      }).catch((e) => {
+        console.error("page: cannot load the rest of the assets (" + e + ")");
+        notice(TEXTS.later);
+      }).finally(() => {
+        this.done = true;
+        Module.ccall("tapstory_assets_arrived", null, [], []);
+      });
+    },
+    fetch(attempt) {
+      return fetchPackage("later").catch((e) => {
+        if (attempt >= 4) throw e;
+        return new Promise((r) => setTimeout(r, 1000 * 2 ** attempt)).then(() => this.fetch(attempt + 1));
+      });
+    },
+  };
+
+  // --- Offline: after the first visit the service worker starts the game without a network.
+  // A newer build's worker (another stamp) is looked for at once, not when the browser gets to it.
+  function offlineCache() {
+    if (!offline) return;
+    navigator.serviceWorker.register("sw.js").then((r) => r.update())
+      .catch((e) => console.log("offline cache unavailable: " + e));
+  }
+
   // --- For tests and measurements.
   window.tapstoryState = () => JSON.parse(Module.ccall("tapstory_state", "string", [], []));
   window.tapstoryFrameStats = () => JSON.parse(Module.ccall("tapstory_frame_stats", "string", [], []));
@@ -380,6 +532,10 @@ window.Module = window.Module || {};
     Module.arguments = ["--replay", REPLAY, "--frames-per-refresh", String(replay.framesPerRefresh || 1)];
   window.tapstorySaveMode = () => save.mode;
   window.tapstorySaveIdle = () => !save.busy;
+  window.tapstoryAssetsIn = () => later.done;
+  window.tapstoryFonts = () => fonts.level;
+  window.tapstoryLoadMarks = () => Object.fromEntries(performance.getEntriesByType("mark")
+    .filter((m) => m.name.startsWith("tapstory:")).map((m) => [m.name.slice(9), m.startTime]));
 
   Object.assign(Module, {
     canvas,
@@ -387,21 +543,28 @@ window.Module = window.Module || {};
     printErr,
     preRun: [() => {
       if (Module.arguments) FS.writeFile(REPLAY, replay.script);
-      // Each face is shipped once: the second bold name is the same face as the first.
-      FS.mkdirTree("/assets/fonts");
-      FS.symlink("/assets/fonts/rounded-mplus-1c-heavy.ttf", "/assets/fonts/rounded-mplus-1m-bold.ttf");
+      addRunDependency("assets");
+      firstPackage.then((pkg) => {
+        unpack(pkg);
+        // Each face is shipped once: the second bold name is the same face as the first.
+        FS.symlink("/assets/fonts/rounded-mplus-1c-heavy.ttf", "/assets/fonts/rounded-mplus-1m-bold.ttf");
+        mark("assets unpacked");
+        removeRunDependency("assets");
+      }).catch((e) => failed("the assets", e)); // the game does not start without them
       addRunDependency("save");
       mountSave().finally(() => removeRunDependency("save"));
       addRunDependency("whole-fonts");
-      loadWholeFaces().finally(() => removeRunDependency("whole-fonts"));
+      fonts.atStart().finally(() => removeRunDependency("whole-fonts"));
     }],
     onRuntimeInitialized() {
-      document.getElementById("loading").hidden = true;
+      mark("runtime");
       window.tapstoryReady = true;
+      loading.hidden = waits === 0;
+    },
+    postRun: [() => mark("started")],
+    tapstoryFirstFrame() {
+      mark("first frame");
+      setTimeout(() => { later.start(); offlineCache(); }, 0);
     },
   });
-
-  // --- Offline: the build is cached by the service worker after the first visit.
-  if ("serviceWorker" in navigator && location.protocol !== "file:")
-    navigator.serviceWorker.register("sw.js").catch((e) => console.log("offline cache unavailable: " + e));
 })();

@@ -1,14 +1,21 @@
-// The offline cache: after the first visit the game starts without a network. The build's files
-// are cached as they are fetched; a newer build (another BUILD stamp, set by scripts/web) replaces
-// the cache of the one before.
+// The offline cache: after the first visit the game starts without a network. The cache is named
+// by the build's stamp (set by scripts/web); a newer build's worker replaces the one before and
+// drops its cache.
+//
+// Nothing is downloaded twice: the page puts its own large downloads (the game's code, its
+// asset packages, the whole fonts) in this cache as they come (web/page.js), and responses the
+// worker passes on are kept as they go by. Installing fetches only the page's small files, which
+// it loaded before it had a worker and cannot hand over.
 "use strict";
 const BUILD = "@BUILD@";
 const CACHE = "tapstory-" + BUILD;
-const CORE = ["./", "index.html", "page.js", "page.css", "tapstory-data.js", "tapstory.js", "tapstory.wasm", "tapstory.data",
-  "manifest.webmanifest", "icon-192.png", "icon-512.png"];
+const SMALL = ["./", "index.html", "page.js", "page.css", "tapstory.js", "manifest.webmanifest", "icon-192.png",
+  "icon-512.png", "fonts/first-characters.txt", "fonts/characters.txt"];
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(CORE)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => Promise.all(SMALL.map((url) => cache.match(url).then((hit) => hit || cache.add(url)))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {
@@ -23,8 +30,9 @@ self.addEventListener("fetch", (event) => {
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith(fetch(request).then((response) => {
     if (response.ok) {
+      // Not once a newer build's worker has dropped this one's cache (opening would make it anew).
       const copy = response.clone();
-      caches.open(CACHE).then((cache) => cache.put(request, copy));
+      caches.has(CACHE).then((kept) => kept && caches.open(CACHE).then((cache) => cache.put(request, copy)));
     }
     return response;
   }).catch(() => caches.match(request, { ignoreSearch: true }).then((hit) => hit || Response.error())));

@@ -51,8 +51,10 @@ PageStart pageStartFrom(int argc, char** argv) {
 }
 
 bool startPageGame(const PageStart& start) {
-    engine = eng::makeSdlEngine(eng::browserSdlOptions(kAssets, kSaveFolder));
+    const eng::SdlOptions options = eng::browserSdlOptions(kAssets, kSaveFolder);
+    engine = eng::makeSdlEngine(options);
     if (!engine) return false;
+    engine->setFiles(eng::makePageFiles(options));
     engine->setStore(eng::openBrowserStore(kSaveFolder));
     auto settings = std::make_unique<eng::Settings>();
     settings->load(engine->files(), {}); // a page has the shipped settings only
@@ -76,11 +78,14 @@ bool startPageGame(const PageStart& start) {
     engine->setUrls(eng::makePageUrlOpener());
     engine->setAudio(eng::makePageAudio());
 
+    // The page's measurements of the first load (window.tapstoryLoadMarks()).
+    EM_ASM(performance.mark("tapstory:engine"));
     engine->setDelegate(&app);
     eng::BrowserRunOptions run;
     // A replay launches the app with its first command.
     if (replay) run.stepFrames = [frames = start.framesPerRefresh] { return replay->step(frames); };
     else app.applicationDidFinishLaunching();
+    EM_ASM(performance.mark("tapstory:first screen built"));
     run.onInput = [](const eng::InputEvent& ev) {
         if (ev.type == eng::InputEvent::Type::Background) hidden = true;
         if (ev.type == eng::InputEvent::Type::Foreground) hidden = false;

@@ -17,25 +17,50 @@ const TYPES = {
   ".json": "application/json", ".ttf": "font/ttf",
 };
 
-// The site folder over HTTP on 127.0.0.1, gzip-compressed as a static host would serve it;
-// counts the bytes sent (compressed) by path.
+// The site folder over HTTP on 127.0.0.1, gzip-compressed as a static host would serve it (each
+// file compressed once, before the first request, as a host keeps its compressed copies);
+// counts the bytes sent (compressed) by path, and logs each response (path, bytes, when: ms since
+// the epoch) in `responses`. `offline()` makes it refuse every request, `online()` serve again;
+// `rewrite(fn)` serves fn(path, bytes) in place of each file's bytes from then on; `hold(path)`
+// keeps the answers to `path` back until `release(path)`.
 function serve(root) {
+  const holds = new Map(); // path -> answers kept back
   const sent = new Map();
-  const cache = new Map();
+  const responses = [];
+  let refusing = false;
+  let rewrite = null;
+  const cache = new Map(); // path -> gzip of the file
+  (function compress(dir, at) {
+    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, e.name);
+      if (e.isDirectory()) compress(full, at + e.name + "/");
+      else if (e.isFile()) cache.set(at + e.name, zlib.gzipSync(fs.readFileSync(full), { level: 6 }));
+    }
+  })(root, "/");
+  if (cache.has("/index.html")) cache.set("/", cache.get("/index.html"));
   const server = http.createServer((req, res) => {
+    if (refusing) { req.socket.destroy(); return; }
+    const at = Date.now();
     const url = new URL(req.url, "http://localhost");
+    if (holds.has(url.pathname)) { holds.get(url.pathname).push(() => answer(req, res, url, at)); return; }
+    answer(req, res, url, at);
+  });
+  function answer(req, res, url, at) {
     let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
     if (!file.startsWith(path.resolve(root))) { res.writeHead(403); res.end(); return; }
     if (url.pathname.endsWith("/")) file = path.join(file, "index.html");
     fs.readFile(file, (err, body) => {
       if (err) { res.writeHead(404); res.end(); return; }
+      if (rewrite) body = rewrite(url.pathname, body);
       const gzip = /\bgzip\b/.test(req.headers["accept-encoding"] || "");
       let out = body;
       if (gzip) {
-        if (!cache.has(file)) cache.set(file, zlib.gzipSync(body, { level: 6 }));
-        out = cache.get(file);
+        const key = url.pathname;
+        if (!cache.has(key)) cache.set(key, zlib.gzipSync(body, { level: 6 }));
+        out = cache.get(key);
       }
       sent.set(url.pathname, (sent.get(url.pathname) || 0) + out.length);
+      responses.push({ path: url.pathname, bytes: out.length, at });
       res.writeHead(200, {
         "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
         "Content-Length": out.length, "Cache-Control": "no-cache",
@@ -43,9 +68,13 @@ function serve(root) {
       });
       res.end(out);
     });
-  });
+  }
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => {
-    resolve({ server, sent, url: `http://127.0.0.1:${server.address().port}/` });
+    resolve({ server, sent, responses, url: `http://127.0.0.1:${server.address().port}/`,
+      offline() { refusing = true; }, online() { refusing = false; },
+      rewrite(fn) { rewrite = fn; cache.clear(); },
+      hold(p) { if (!holds.has(p)) holds.set(p, []); },
+      release(p) { const kept = holds.get(p) || []; holds.delete(p); kept.forEach((go) => go()); } });
   }));
 }
 

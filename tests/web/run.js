@@ -2,7 +2,8 @@
 // emulated phone (390 x 844, touch, pixel ratio 3) and then in a desktop window: the first
 // launch names everyone through the page's text field (Chinese, as an IME commits it), home, a
 // battle to the level-up, the chapter that follows, a reload on the same progress; the same save
-// in a desktop window driven by the mouse. No console warning or error on the way.
+// in a desktop window driven by the mouse; the offline cache (offline.js); assets on their way
+// (loading.js). No console warning or error on the way.
 //
 // Usage: node run.js [SITE_DIR] [--report FILE]
 //   SITE_DIR defaults to ../../build-web/site; exit status 0 when all passes. --report writes the
@@ -12,8 +13,11 @@
 
 const assert = require("assert");
 const fs = require("fs");
+const os = require("os");
 const path = require("path");
 const { serve, launch, tempProfile, GamePage, PHONE, DESKTOP, sleep } = require("./game");
+const offline = require("./offline");
+const loading = require("./loading");
 
 const NAMES = { userName: "小明", charaAName: "小红", charaBName: "小蓝" };
 const NAME_KEYS = { userName: "SAVED_KEY_USER_NAME", charaAName: "SAVED_KEY_CHARA_A_NAME", charaBName: "SAVED_KEY_CHARA_B_NAME" };
@@ -248,11 +252,18 @@ function writeReport(file, m) {
   const mem = m.memory.map(([when, x]) => `| ${when} | ${mb(x.wasm)} | ${mb(x.js)} |`);
   const total = Object.values(m.firstLoad).reduce((a, b) => a + b, 0);
   const f = m.fever;
+  const steps = [["page", "page.js runs (the page and its style fetched)"], ["wasm compiled", "the game's code compiled (streaming, while it downloads)"],
+    ["assets fetched", "the first package downloaded"], ["assets unpacked", "the first package unpacked into the page's files"],
+    ["runtime", "the runtime ready (the save folder read from IndexedDB)"],
+    ["engine", "the engine started: the canvas's WebGL, the store opened, settings read"],
+    ["first screen built", "the launch: the save loaded, the fonts opened, the first screen built"],
+    ["first frame", "the first frame drawn"]];
+  const marks = steps.filter(([k]) => m.marks[k] !== undefined).map(([k, what]) => `| ${what} | ${m.marks[k].toFixed(0)} |`);
   const text = `# Performance in the browser
 
 Measured by \`node tests/web/run.js --report docs/performance-web.md\` (the browser tests' own run)
 in Debian's headless chromium ${m.browser} with software WebGL (SwiftShader), on an emulated phone
-(390 x 844, pixel ratio 3), served gzip-compressed from localhost. ${m.when}.
+(390 x 844, pixel ratio 3), served gzip-compressed from localhost. ${m.when}, on ${m.machine}.
 The desktop's figures are in [performance.md](performance.md).
 
 | what | figure | budget |
@@ -268,9 +279,20 @@ The frame's work is logic and drawing of each refresh that stepped game frames (
 
 ## First load, by file (MB compressed)
 
+What the server sent before the first frame was drawn. The second asset package (later.data),
+the offline cache's small files and the sounds come after it.
+
 | file | MB |
 |---|---|
 ${rows.join("\n")}
+
+## Where the time to the first frame goes (ms from navigation)
+
+From the page's performance marks (\`window.tapstoryLoadMarks()\`) on the first visit.
+
+| step | ms |
+|---|---|
+${marks.join("\n")}
 
 ## Memory along the run (MB)
 
@@ -287,7 +309,8 @@ async function main() {
   const reportFile = reportAt >= 0 ? args.splice(reportAt, 2)[1] : null;
   const site = path.resolve(args[0] || path.join(__dirname, "..", "..", "build-web", "site"));
   assert.ok(fs.existsSync(path.join(site, "index.html")), `no site in ${site} (run scripts/web --no-serve)`);
-  const { server, url, sent } = await serve(site);
+  const served = await serve(site);
+  const { server, url } = served;
   const measured = { memory: [], when: new Date().toISOString().slice(0, 10) };
   const profile = tempProfile();
   const problems = [];
@@ -296,9 +319,18 @@ async function main() {
     // --- A phone.
     const phone = await GamePage.open(browser, url, PHONE, problems);
     say(`phone page ready in ${phone.loadMs} ms`);
-    measured.firstLoad = Object.fromEntries(sent);
-    measured.firstFrame = (await phone.page.evaluate(() => window.tapstoryFrameStats())).firstFrame;
+    // What the server sent before the first frame was drawn (the rest of the assets and the
+    // offline cache's small files come after it).
+    const first = await phone.page.evaluate(() => ({ ...window.tapstoryLoadMarks(), origin: performance.timeOrigin,
+      frame: window.tapstoryFrameStats().firstFrame }));
+    measured.firstFrame = first.frame;
+    measured.marks = first;
+    measured.machine = `${os.cpus().length} cores with a load average of ${os.loadavg()[0].toFixed(1)} (other work of the machine)`;
+    measured.firstLoad = {};
+    for (const r of served.responses.filter((x) => x.at <= first.origin + first.frame))
+      measured.firstLoad[r.path] = (measured.firstLoad[r.path] || 0) + r.bytes;
     measured.browser = (await browser.version()).replace(/^[^/]*\//, "");
+    await offline.firstVisit(served, phone, say);
     measured.memory.push(["first launch", await memory(phone)]);
     let d = await phone.state();
     assert.strictEqual(d.scene, "StoryScene", "a first launch opens the story");
@@ -346,8 +378,13 @@ async function main() {
     say("desktop window: the same save, the mouse opens and closes the stage panel");
     await keep(desk, "web-desktop-home.jpg");
     await desk.close();
+    await loading.changeWaitsForTheRest(browser, served, url, problems, say);
 
     await saveChecks(url, profile, before, problems, () => browser, (b) => { browser = b; });
+    // Stamina comes back with the wall clock: the rest of the progress is the save's.
+    const steadyOf = (x) => ({ ...progressOf(x), stamina: 0 });
+    await offline.offlineChecks(browser, served, url, problems, steadyOf, { ...before, stamina: 0 }, say);
+    await loading.wholeFontsForARareName(browser, served, url, problems, say);
 
     assert.deepStrictEqual(problems, [], "console warnings or errors");
     if (reportFile) { writeReport(reportFile, measured); say(`figures written to ${reportFile}`); }

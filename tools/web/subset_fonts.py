@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Cuts the game's fonts down for a page's first load.
 
-Usage: subset_fonts.py FONT_DIR OUT_DIR TEXT_SOURCE...
+Usage: subset_fonts.py [--texts-only] FONT_DIR OUT_DIR TEXT_SOURCE...
        subset_fonts.py --coverage-only FONT_DIR OUT_DIR
 
 Each face in FONT_DIR (rounded-mplus-1c-medium.ttf and rounded-mplus-1c-heavy.ttf) is written to
@@ -9,7 +9,9 @@ OUT_DIR with only the characters that the game can show without the player's own
 character of the TEXT_SOURCE files and folders (the game's tables and sources), GB 2312 (its 6,763
 hanzi and its symbols: what names are written in), ASCII, CJK punctuation and full-width forms.
 A name that needs a character outside that set makes the page fetch the whole face
-(web/page.js). Needs fontTools (Debian's python3-fonttools).
+(web/page.js). With --texts-only, GB 2312 is left out: the faces of the first package, which
+the page replaces by the fuller ones once the rest of the assets is in. Needs fontTools (Debian's
+python3-fonttools).
 
 Beside them it writes coverage.txt, the code points that the WHOLE faces have: the page asks it
 whether a name can be drawn at all (engine/backends/sdl/glyph_list.h), since a name that needs a
@@ -56,12 +58,13 @@ def text_of(paths):
     return out
 
 
-def characters(sources):
+def characters(sources, names=True):
     chars = set(map(chr, range(0x20, 0x7F)))            # ASCII
     chars |= set(map(chr, range(0x3000, 0x3040)))       # CJK symbols and punctuation
     chars |= set(map(chr, range(0xFF00, 0xFFF0)))       # full-width forms
     chars |= set("\u2014\u2026\u2018\u2019\u201c\u201d\u00b7\u2605\u2606\u221e")
-    chars |= gb2312()
+    if names:
+        chars |= gb2312()
     chars |= {c for c in text_of(sources) if ord(c) >= 0x20}
     return sorted(chars)
 
@@ -105,12 +108,15 @@ def main():
         os.makedirs(sys.argv[3], exist_ok=True)
         write_coverage(sys.argv[2], os.path.join(sys.argv[3], COVERAGE))
         return 0
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    texts_only = "--texts-only" in args
+    args = [a for a in args if a != "--texts-only"]
+    if len(args) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    font_dir, out_dir, sources = sys.argv[1], sys.argv[2], sys.argv[3:]
+    font_dir, out_dir, sources = args[0], args[1], args[2:]
     os.makedirs(out_dir, exist_ok=True)
-    chars = characters(sources)
+    chars = characters(sources, names=not texts_only)
     listing = os.path.join(out_dir, "characters.txt")
     outputs = [os.path.join(out_dir, f) for f in FACES + [COVERAGE]]
     newest_face = max(os.path.getmtime(os.path.join(font_dir, f)) for f in FACES)

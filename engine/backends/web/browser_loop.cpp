@@ -37,6 +37,11 @@ struct PageLoop {
 
 PageLoop* loop = nullptr;
 
+// The page fetches the rest of its assets once the first frame is on screen (web/page.js).
+EM_JS(void, pageFirstFrame, (), {
+    if (Module.tapstoryFirstFrame) Module.tapstoryFirstFrame();
+});
+
 void handle(const InputEvent& e) {
     if (loop->options.onInput) loop->options.onInput(e);
     switch (e.type) {
@@ -96,7 +101,10 @@ void refresh() {
     if (stepped == 0) return;
     l.platform->present();
     const double ms = emscripten_get_now() - start;
-    if (l.firstFrameMs == 0) l.firstFrameMs = emscripten_get_now();
+    if (l.firstFrameMs == 0) {
+        l.firstFrameMs = emscripten_get_now();
+        pageFirstFrame();
+    }
     if (l.work.size() < kKeptFrameTimes) {
         l.work.push_back(ms);
         l.stepped.push_back(stepped);

@@ -21,6 +21,11 @@ namespace eng {
 // "/assets-extra" (what the page adds at start) before `assets`.
 SdlOptions browserSdlOptions(const std::string& assets, const std::string& writable);
 
+// The page's assets: looked up as SdlOptions says (`assets`, then `searchPaths`). The page
+// fetches part of them after its first frame; until they are in, Files::arriving() is true and
+// what waits for them (a scene change) is held while the page says it is loading.
+std::unique_ptr<Files> makePageFiles(const SdlOptions& options);
+
 struct BrowserRunOptions {
     // Sees every event the loop takes, just before the loop handles it.
     std::function<void(const InputEvent&)> onInput;
