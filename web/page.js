@@ -226,6 +226,7 @@ window.Module = window.Module || {};
       if (this.level === "whole") return;
       waiting(true);
       try {
+        if (!this.lists) this.readLists();
         await this.lists;
         if (this.canDraw(letters)) return;
         if (!later.done && this.named && letters.every((c) => this.named.has(c))) await later.arrived;
@@ -239,11 +240,14 @@ window.Module = window.Module || {};
         waiting(false);
       }
     },
-    // Before the game starts: the whole faces for a player whose name needed them.
-    async atStart() {
+    // After the first frame: which characters the faces have.
+    readLists() {
       this.lists = Promise.all([this.read("first-characters.txt"), this.read("characters.txt")])
         .then(([first, named]) => { this.first = first; this.named = named; })
         .catch(() => {});
+    },
+    // Before the game starts: the whole faces for a player whose name needed them.
+    async atStart() {
       FS.mkdirTree(FONTS);
       if (!this.wholeWanted()) return;
       try {
@@ -564,7 +568,7 @@ window.Module = window.Module || {};
     postRun: [() => mark("started")],
     tapstoryFirstFrame() {
       mark("first frame");
-      setTimeout(() => { later.start(); offlineCache(); }, 0);
+      setTimeout(() => { later.start(); fonts.readLists(); offlineCache(); }, 0);
     },
   });
 })();

@@ -7,7 +7,7 @@
 const assert = require("assert");
 const { GamePage, PHONE, sleep } = require("./game");
 
-const GALLERY_BUTTON = [520, 200];
+const STAGE_BUTTON = [320, 200], PANEL_START = [320, 340];
 const RARE_NAME = "小喆"; // 喆 is not among GB 2312's hanzi nor in the game's texts
 const STORY_TAP = [320, 700];
 const WHOLE = ["/fonts/rounded-mplus-1c-medium.ttf", "/fonts/rounded-mplus-1c-heavy.ttf"];
@@ -19,8 +19,9 @@ function loadingShown(g) {
   });
 }
 
-// A returning player at home while the second package is held back by the server: the gallery
-// waits for it, then opens; no screen was built without its pictures (that would have warned).
+// A returning player at home while the second package is held back by the server: the battle
+// (one stamina) waits for it, then opens; no screen was built without its pictures (that would
+// have warned).
 async function changeWaitsForTheRest(browser, served, url, problems, say) {
   served.hold("/later.data");
   let g;
@@ -29,7 +30,11 @@ async function changeWaitsForTheRest(browser, served, url, problems, say) {
     await g.until("home", (x) => x.scene === "MainScene" && !x.transition && x.screen.isMenuEnabled && !x.popup
       && !x.screen.tutorial && x.screen.frameCount > 25, 30000);
     assert.strictEqual(await g.page.evaluate(() => window.tapstoryAssetsIn()), false, "the rest is held back");
-    await g.tap(...GALLERY_BUTTON);
+    await g.tap(...STAGE_BUTTON);
+    await g.until("the stage panel", (x) => x.screen.stagePanel, 5000);
+    await g.tap(...PANEL_START);
+    const c = await g.until("the stamina confirmation", (x) => x.popup && x.popup.buttons && x.popup.buttons.length === 2, 5000);
+    await g.press(c.popup.buttons[1]);
     await g.page.waitForFunction(() => {
       const l = document.getElementById("loading");
       return !l.hidden && l.classList.contains("over");
@@ -39,11 +44,13 @@ async function changeWaitsForTheRest(browser, served, url, problems, say) {
     const d = await g.state();
     assert.strictEqual(d.scene, "MainScene", "home stays while the rest is on its way");
     assert.ok(!d.transition, "no fade while the rest is on its way");
-    await g.tap(...GALLERY_BUTTON); // the notice takes the touch
+    await g.tap(...STAGE_BUTTON);
+    await sleep(500);
+    assert.strictEqual((await g.state()).screen.stagePanel, d.screen.stagePanel, "the notice takes the touch");
   } finally {
     served.release("/later.data");
   }
-  await g.until("the gallery once the rest is in", (x) => x.scene === "Gallery" && !x.transition, 60000);
+  await g.until("the battle once the rest is in", (x) => x.scene === "BattleScene" && !x.transition, 60000);
   assert.strictEqual(await loadingShown(g), false, "the notice has gone");
   await g.close();
   say("a scene change waits for the rest of the assets under the loading notice, then runs");

@@ -300,7 +300,11 @@ ${marks.join("\n")}
 |---|---|---|
 ${mem.join("\n")}
 `;
-  fs.writeFileSync(file, text);
+  // What follows the mark is the benchmarks' (tests/web/bench.js): kept as it is.
+  const MARK = "<!-- end of the browser test's figures: written by tests/web/run.js --report -->\n";
+  const old = fs.existsSync(file) ? fs.readFileSync(file, "utf8") : "";
+  const rest = old.includes(MARK) ? old.slice(old.indexOf(MARK) + MARK.length) : "";
+  fs.writeFileSync(file, text + "\n" + MARK + rest);
 }
 
 async function main() {
@@ -378,12 +382,12 @@ async function main() {
     say("desktop window: the same save, the mouse opens and closes the stage panel");
     await keep(desk, "web-desktop-home.jpg");
     await desk.close();
-    await loading.changeWaitsForTheRest(browser, served, url, problems, say);
 
     await saveChecks(url, profile, before, problems, () => browser, (b) => { browser = b; });
     // Stamina comes back with the wall clock: the rest of the progress is the save's.
     const steadyOf = (x) => ({ ...progressOf(x), stamina: 0 });
     await offline.offlineChecks(browser, served, url, problems, steadyOf, { ...before, stamina: 0 }, say);
+    await loading.changeWaitsForTheRest(browser, served, url, problems, say);
     await loading.wholeFontsForARareName(browser, served, url, problems, say);
 
     assert.deepStrictEqual(problems, [], "console warnings or errors");
