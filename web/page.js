@@ -489,8 +489,10 @@ window.Module = window.Module || {};
   const later = {
     done: false,
     arrived: null,
-    start() {
-      Module.ccall("tapstory_assets_arriving", null, [], []);
+    // `beforeGame`: fetched before the game starts (a replay, whose frames must not wait).
+    start(beforeGame = false) {
+      if (this.arrived) return this.arrived;
+      if (!beforeGame) Module.ccall("tapstory_assets_arriving", null, [], []);
       this.arrived = this.fetch(0).then((pkg) => {
         // Whole faces already in place are not replaced by the smaller ones.
         const whole = fonts.level === "whole";
@@ -502,8 +504,9 @@ window.Module = window.Module || {};
         notice(TEXTS.later);
       }).finally(() => {
         this.done = true;
-        Module.ccall("tapstory_assets_arrived", null, [], []);
+        if (!beforeGame) Module.ccall("tapstory_assets_arrived", null, [], []);
       });
+      return this.arrived;
     },
     fetch(attempt) {
       return fetchPackage("later").catch((e) => {
@@ -546,7 +549,11 @@ window.Module = window.Module || {};
     print: (line) => console.log(line),
     printErr,
     preRun: [() => {
-      if (Module.arguments) FS.writeFile(REPLAY, replay.script);
+      if (Module.arguments) {
+        FS.writeFile(REPLAY, replay.script);
+        addRunDependency("later");
+        later.start(true).then(() => removeRunDependency("later"));
+      }
       addRunDependency("assets");
       firstPackage.then((pkg) => {
         unpack(pkg);
