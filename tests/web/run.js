@@ -294,6 +294,9 @@ From the page's performance marks (\`window.tapstoryLoadMarks()\`) on the first 
 |---|---|
 ${marks.join("\n")}
 
+Most of the engine's start is SDL's window and its opengles2 renderer on the software WebGL
+(SwiftShader), and it moves most with the machine's load.
+
 ## Memory along the run (MB)
 
 | when | WebAssembly memory | JavaScript heap |
