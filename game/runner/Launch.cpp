@@ -1,5 +1,7 @@
 #include "runner/Launch.h"
 
+#include "runner/ScriptServices.h"
+
 #include "app/AppNames.h"
 #include "app/DesktopAds.h"
 #include "app/DesktopHost.h"
@@ -28,23 +30,6 @@
 namespace {
 
 constexpr const char* kWindowIcon = "icons/tapstory-256.png";
-
-// The script's host: records every call for the dumps and, with a save folder, keeps the
-// reminders there as the desktop does (never shown: a script's clock is not the real one).
-class ScriptHost : public eng::RecordingHost {
-public:
-    explicit ScriptHost(std::string folder)
-        : desktop_(folder.empty() ? nullptr
-                                  : std::make_unique<DesktopHost>(folder, [] { return eng::engine().clock().now(); },
-                                                                  nullptr)) {}
-    void nativeLaunch(const eng::HostCall& call) override {
-        RecordingHost::nativeLaunch(call);
-        if (desktop_) desktop_->nativeLaunch(call);
-    }
-
-private:
-    std::unique_ptr<DesktopHost> desktop_;
-};
 
 void applySettings(eng::Engine& engine, const LaunchOptions& options) {
     engine.setSettings(loadSettings(engine.files(), options));
@@ -122,33 +107,14 @@ std::unique_ptr<ScriptedGame> ScriptedGame::create(const LaunchOptions& options,
         game->engine_ = eng::makeHeadlessEngine(headless);
     }
     eng::Engine& engine = *game->engine_;
-    engine.random().reseed(options.seed.value_or(1));
     // A script plays the same on every machine: the shipped settings, not the player's own.
     LaunchOptions scripted = options;
     scripted.mode = LaunchOptions::Mode::Headless;
     applySettings(engine, scripted);
 
-    // The services a dump reports on are the runner's own recording ones.
-    Runner::Context context;
-    auto clock = std::make_unique<eng::VirtualClock>(options.clock);
-    context.clock = clock.get();
-    engine.setClock(std::move(clock));
-    auto audio = std::make_unique<eng::RecordingAudio>();
-    context.sources.audio = audio.get();
-    engine.setAudio(std::move(audio));
-    auto host = std::make_unique<ScriptHost>(options.saveDir);
-    context.sources.host = host.get();
-    engine.setHost(std::move(host));
-    auto ads = std::make_unique<eng::RecordingAds>();
-    context.sources.ads = ads.get();
-    engine.setAds(std::move(ads));
-    auto urls = std::make_unique<eng::RecordingUrls>();
-    context.sources.urls = urls.get();
-    engine.setUrls(std::move(urls));
-
-    context.app = &game->app_;
+    Runner::Context context = attachScriptServices(engine, game->app_, options.saveDir, options.clock,
+                                                   options.seed.value_or(1));
     context.shot = std::move(shot);
-    engine.setDelegate(&game->app_);
     game->runner_ = std::make_unique<Runner>(std::move(context));
     return game;
 }
