@@ -544,13 +544,28 @@ window.Module = window.Module || {};
   window.tapstoryLoadMarks = () => Object.fromEntries(performance.getEntriesByType("mark")
     .filter((m) => m.name.startsWith("tapstory:")).map((m) => [m.name.slice(9), m.startTime]));
 
+  // A scripted run (page address with ?script): the desktop runner's commands, one a call, and
+  // the pictures its `shot` takes of the canvas, as PNG data addresses by file name.
+  const scripted = new URLSearchParams(location.search).has("script");
+  if (scripted) Module.arguments = ["--script"];
+  const shots = {};
+  let lastShot = "";
+  Module.tapstoryKeepShot = (name, fresh) => {
+    if (fresh || !lastShot) lastShot = canvas.toDataURL("image/png");
+    shots[name] = lastShot;
+  };
+  window.tapstoryScript = (line) => JSON.parse(Module.ccall("tapstory_script", "string", ["string"], [line]));
+  window.tapstoryShot = (name) => shots[name] || null;
+
   Object.assign(Module, {
     canvas,
     print: (line) => console.log(line),
     printErr,
     preRun: [() => {
-      if (Module.arguments) {
-        FS.writeFile(REPLAY, replay.script);
+      const replaying = Module.arguments && Module.arguments[0] === "--replay";
+      if (replaying) FS.writeFile(REPLAY, replay.script);
+      // A replayed or scripted run has all the assets before it starts: its frames never wait.
+      if (replaying || scripted) {
         addRunDependency("later");
         later.start(true).then(() => removeRunDependency("later"));
       }

@@ -10,6 +10,8 @@
 #include "app/DesktopHost.h"
 #include "core/SceneManager.h"
 #include "data/PlayerData.h"
+#include "runner/Runner.h"
+#include "runner/ScriptServices.h"
 #include "runner/StateDump.h"
 
 #include "engine/application.h"
@@ -25,6 +27,7 @@
 #include <ctime>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string_view>
 
 namespace {
@@ -37,21 +40,51 @@ AppMain app;
 bool hidden = false;
 std::unique_ptr<PageReplay> replay;
 
+// A scripted run: the runner's commands come one at a time from the page (tapstory_script), on
+// the runner's virtual clock, seed and recording services, so that a script reaches on the page
+// the state it reaches on the desktop. The browser runs no frames of its own then.
+std::unique_ptr<Runner> runner;
+uint64_t lastShotFrame = 0;
+
+// The canvas holds a frame only until the browser shows it: a picture is taken from it in the
+// same call that presents the frame, or is the last one again when no frame ran since.
+EM_JS(void, pageKeepShot, (const char* name, bool fresh), {
+    if (Module.tapstoryKeepShot) Module.tapstoryKeepShot(UTF8ToString(name), fresh);
+});
+
+void startScripted() {
+    constexpr double kScriptClock = 1767225600.0; // the desktop runner's default start
+    Runner::Context context = attachScriptServices(*engine, app, kSaveFolder, kScriptClock, 1);
+    context.shot = [](const std::string& file, std::string&) {
+        const uint64_t frame = engine->director().frameCount();
+        const bool fresh = frame != lastShotFrame;
+        lastShotFrame = frame;
+        engine->platform().present();
+        pageKeepShot(file.c_str(), fresh);
+        return true;
+    };
+    runner = std::make_unique<Runner>(std::move(context));
+}
+
 } // namespace
 
 PageStart pageStartFrom(int argc, char** argv) {
     PageStart start;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
-        if (option == "--replay") start.replayScript = argv[i + 1];
-        else if (option == "--frames-per-refresh") start.framesPerRefresh = std::max(1LL, std::atoll(argv[i + 1]));
+        const bool valued = i + 1 < argc;
+        if (option == "--script") start.scripted = true;
+        else if (option == "--replay" && valued) start.replayScript = argv[++i];
+        else if (option == "--frames-per-refresh" && valued) start.framesPerRefresh = std::max(1LL, std::atoll(argv[++i]));
         else eng::log::warn("page: unknown argument {}", option);
     }
     return start;
 }
 
 bool startPageGame(const PageStart& start) {
-    const eng::SdlOptions options = eng::browserSdlOptions(kAssets, kSaveFolder);
+    eng::SdlOptions options = eng::browserSdlOptions(kAssets, kSaveFolder);
+    // A scripted run's pictures are read from the canvas when `shot` presents the kept frame.
+    if (start.scripted) options.keepFrame = true;
     engine = eng::makeSdlEngine(options);
     if (!engine) return false;
     engine->setFiles(eng::makePageFiles(options));
@@ -60,6 +93,10 @@ bool startPageGame(const PageStart& start) {
     settings->load(engine->files(), {}); // a page has the shipped settings only
     engine->setSettings(std::move(settings));
     engine->setTargetPlatform(eng::targetPlatformSetting(engine->settings()));
+    if (start.scripted) {
+        startScripted();
+        return true;
+    }
     engine->random().reseed(std::random_device{}());
     if (!start.replayScript.empty()) {
         replay = std::make_unique<PageReplay>();
@@ -101,7 +138,31 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tapstory_state() {
     static std::string answer;
     DumpSources none;
-    answer = engine ? dumpState(none, hidden || (replay && replay->inBackground())).dump() : "null";
+    answer = !engine ? "null"
+             : runner ? runner->dump().dump()
+                      : dumpState(none, hidden || (replay && replay->inBackground())).dump();
+    return answer.c_str();
+}
+
+// One line of a runner script, in a scripted run: {"status", "out", "err"} as JSON, the status
+// as the runner's exit status (0: go on; -1: the script's quit).
+EMSCRIPTEN_KEEPALIVE const char* tapstory_script(const char* line) {
+    static std::string answer;
+    static int number = 0;
+    nlohmann::json result = {{"status", Runner::EXIT_BAD_SCRIPT}, {"out", ""}, {"err", "not a scripted run"}};
+    if (runner) {
+        std::ostringstream out, err;
+        const ScriptLine parsed = parseScriptLine(line, ++number);
+        int status = Runner::EXIT_OK;
+        if (!parsed.error.empty()) {
+            err << "line " << number << ": " << parsed.error << "\n";
+            status = Runner::EXIT_BAD_SCRIPT;
+        } else if (parsed.command) {
+            status = runner->execute(*parsed.command, out, err);
+        }
+        result = {{"status", status}, {"out", out.str()}, {"err", err.str()}};
+    }
+    answer = result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return answer.c_str();
 }
 

@@ -11,9 +11,12 @@ struct PageStart {
     // its end on the game plays on in real time. Empty: the player plays.
     std::string replayScript;
     int64_t framesPerRefresh = 1;
+    // A scripted run: the page plays a runner script one command at a time as it is given
+    // (tapstory_script, window.tapstoryScript), and the browser runs no frames of its own.
+    bool scripted = false;
 };
 
-// The page's start from its arguments: "--replay FILE" and "--frames-per-refresh N".
+// The page's start from its arguments: "--script", "--replay FILE" and "--frames-per-refresh N".
 PageStart pageStartFrom(int argc, char** argv);
 
 // Starts the game; returns at once (the browser runs the frames). False when the engine cannot
