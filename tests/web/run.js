@@ -5,8 +5,10 @@
 // in a desktop window driven by the mouse; the offline cache (offline.js); assets on their way
 // (loading.js). No console warning or error on the way.
 //
-// Usage: node run.js [SITE_DIR] [--report FILE]
-//   SITE_DIR defaults to ../../build-web/site; exit status 0 when all passes. --report writes the
+// Usage: node run.js [SITE_DIR] [--tapstory FILE] [--report FILE]
+//   SITE_DIR defaults to ../../build-web/site; exit status 0 when all passes. --tapstory is the
+//   desktop game whose offscreen pictures the page's are compared with (../../build/tapstory by
+//   default; pictures.js). --report writes the
 //   measured figures (first load, first frame, the frame's work in fever time, memory) as
 //   Markdown to FILE (docs/performance-web.md).
 "use strict";
@@ -18,6 +20,7 @@ const path = require("path");
 const { serve, launch, tempProfile, GamePage, PHONE, DESKTOP, sleep } = require("./game");
 const offline = require("./offline");
 const loading = require("./loading");
+const { pageDrawsAsDesktop } = require("./pictures");
 
 const NAMES = { userName: "小明", charaAName: "小红", charaBName: "小蓝" };
 const NAME_KEYS = { userName: "SAVED_KEY_USER_NAME", charaAName: "SAVED_KEY_CHARA_A_NAME", charaBName: "SAVED_KEY_CHARA_B_NAME" };
@@ -314,6 +317,8 @@ async function main() {
   const args = process.argv.slice(2);
   const reportAt = args.indexOf("--report");
   const reportFile = reportAt >= 0 ? args.splice(reportAt, 2)[1] : null;
+  const tapstoryAt = args.indexOf("--tapstory");
+  const tapstory = path.resolve(tapstoryAt >= 0 ? args.splice(tapstoryAt, 2)[1] : path.join(__dirname, "..", "..", "build", "tapstory"));
   const site = path.resolve(args[0] || path.join(__dirname, "..", "..", "build-web", "site"));
   assert.ok(fs.existsSync(path.join(site, "index.html")), `no site in ${site} (run scripts/web --no-serve)`);
   const served = await serve(site);
@@ -323,6 +328,10 @@ async function main() {
   const problems = [];
   let browser = await launch(profile);
   try {
+    // --- The page's pictures against the desktop's, on a browser context of their own.
+    await pageDrawsAsDesktop({ browser, url, tapstory, problems, say, keepDir: path.join(site, "..", "pictures") });
+    say("pictures: home, a popup, a battle and the story drawn as the desktop draws them");
+
     // --- A phone.
     const phone = await GamePage.open(browser, url, PHONE, problems);
     say(`phone page ready in ${phone.loadMs} ms`);
