@@ -159,6 +159,23 @@ window.Module = window.Module || {};
     });
   }
 
+  // IDBFS writes a copy's files in one transaction, but a file it cannot write (storage full)
+  // does not undo the others: the transaction would still keep them, and the save in IndexedDB
+  // would be half of one copy and half of the one before. A refused file ends the transaction
+  // instead, so that it keeps nothing of that copy.
+  function wholeCopies() {
+    for (const name of ["storeRemoteEntry", "removeRemoteEntry"]) {
+      const write = IDBFS[name];
+      IDBFS[name] = (store, ...args) => {
+        const callback = args.pop();
+        write(store, ...args, (err) => {
+          if (err) try { store.transaction.abort(); } catch (e) { /* ended already */ }
+          callback(err);
+        });
+      };
+    }
+  }
+
   async function mountSave() {
     FS.mkdir(SAVE);
     const [writer, works] = await Promise.all([writerLock(), storageWorks()]);
@@ -166,6 +183,7 @@ window.Module = window.Module || {};
       notice(TEXTS.noStorage);
       return; // a plain memory folder
     }
+    wholeCopies();
     FS.mount(IDBFS, {}, SAVE);
     const loaded = await new Promise((resolve) => FS.syncfs(true, (err) => resolve(!err)));
     if (!loaded) {
