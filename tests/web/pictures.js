@@ -11,11 +11,10 @@ const os = require("os");
 const path = require("path");
 const { spawn } = require("child_process");
 const { PNG } = require("pngjs");
-const { GamePage } = require("./game");
+const { PageRun, NAMED } = require("./scripted");
 const { comparePictures, altered, busiestBlock } = require("./picture_diff");
 
 const DESIGN = { width: 640, height: 1136, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
-const NAMES = ["set userName 小明", "set charaAName 小红", "set charaBName 小蓝"];
 
 // The desktop's scripted runner, fed one command at a time (its dumps are read back).
 class DesktopRun {
@@ -67,25 +66,6 @@ class DesktopRun {
   }
 }
 
-// The page's scripted run: the same commands through window.tapstoryScript.
-class PageRun {
-  constructor(game) { this.game = game; this.page = game.page; }
-
-  async send(line) {
-    const r = await this.page.evaluate((l) => window.tapstoryScript(l), line);
-    assert.strictEqual(r.status, 0, `the page's runner refused "${line}": ${r.err}`);
-    return r.out;
-  }
-
-  async dump() { return JSON.parse(await this.send("dump")); }
-
-  async picture(name) {
-    const url = await this.page.evaluate((n) => window.tapstoryShot(n), name);
-    assert.ok(url, `the page kept no picture "${name}"`);
-    return PNG.sync.read(Buffer.from(url.slice(url.indexOf(",") + 1), "base64"));
-  }
-}
-
 // What must agree between the two runs: the screen and everything the player's progress is.
 // Positions are rounded: the two builds' floating point may part in the last digits.
 function essentials(d) {
@@ -106,14 +86,7 @@ async function pageDrawsAsDesktop({ browser, url, tapstory, problems, say, keepD
     const page = await context.newPage();
     await page.emulateTimezone("UTC");
     await page.setViewport(DESIGN);
-    const game = new GamePage(page, DESIGN, problems);
-    const open = async (reload) => {
-      if (reload) await page.reload({ waitUntil: "load" });
-      else await page.goto(url + "?script", { waitUntil: "load" });
-      await page.waitForFunction("window.tapstoryReady === true", { timeout: 90000, polling: 100 });
-    };
-    await open(false);
-    const pageRun = new PageRun(game);
+    const pageRun = await PageRun.open(page, url, DESIGN, problems);
     const size = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
     assert.deepStrictEqual(size, [640, 1136], "the canvas is at the design size");
 
@@ -165,14 +138,14 @@ async function pageDrawsAsDesktop({ browser, url, tapstory, problems, say, keepD
     // A first start, the names given (as the opening chapter would) and the first battle's
     // tutorial seen; then the game starts again on that save.
     await until("the opening chapter", (d) => d.scene === "StoryScene" && !d.transition);
-    for (const line of NAMES) await both(line);
+    for (const line of NAMED) await both(line);
     await both("setkey SAVED_KEY_TUTORIAL1 true");
     await both("set exp 19");
     await agree("the first start");
     await desk.close();
-    await page.waitForFunction("window.tapstorySaveIdle()", { timeout: 10000 });
+    await pageRun.saved();
     desk = new DesktopRun(tapstory, path.join(work, "save"));
-    await open(true);
+    await pageRun.reload();
 
     // Home, its line said.
     let d = await until("home", (x) => x.scene === "MainScene" && !x.transition && x.screen.isMenuEnabled

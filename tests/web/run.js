@@ -21,6 +21,9 @@ const { serve, launch, tempProfile, GamePage, PHONE, DESKTOP, sleep } = require(
 const offline = require("./offline");
 const loading = require("./loading");
 const { pageDrawsAsDesktop } = require("./pictures");
+const { followsResize } = require("./resize");
+const { storageFullMidGame } = require("./storage");
+const { dueRemindersShown } = require("./reminders");
 
 const NAMES = { userName: "小明", charaAName: "小红", charaBName: "小蓝" };
 const NAME_KEYS = { userName: "SAVED_KEY_USER_NAME", charaAName: "SAVED_KEY_CHARA_A_NAME", charaBName: "SAVED_KEY_CHARA_B_NAME" };
@@ -151,7 +154,7 @@ async function saveChecks(url, profile, progress, problems, current, replace) {
   assert.match(await noticeText(second), /另一个标签页/, "the second tab says that another tab has the game");
   assert.strictEqual(await noticeText(first), "", "the first tab says nothing");
   let d = await second.until("home in the second tab", (x) => x.scene === "MainScene" && !x.transition, 30000);
-  assert.deepStrictEqual(progressOf(d), progress, "the second tab reads the same save");
+  sameProgress(d, progress, "the second tab reads the same save");
   await second.page.click("#notice-ok");
   assert.strictEqual(await noticeText(second), "", "the notice closes");
   // A battle's stamina spent in the read-only tab is not written back.
@@ -165,7 +168,7 @@ async function saveChecks(url, profile, progress, problems, current, replace) {
   await second.close();
   await first.reload();
   d = await first.until("home in the first tab", (x) => x.scene === "MainScene" && !x.transition, 30000);
-  assert.deepStrictEqual(progressOf(d), progress, "the read-only tab wrote nothing");
+  sameProgress(d, progress, "the read-only tab wrote nothing");
   say("two tabs: one writes, the other is told and writes nothing");
 
   // A tab closed in the middle of saving: the next start finds a whole save.
@@ -241,6 +244,13 @@ async function hiddenAndShown(g) {
 
 const PROGRESS = ["userName", "charaAName", "charaBName", "storyId", "charaId", "battleLv", "exp", "needExp", "stamina"];
 function progressOf(d) { return Object.fromEntries(PROGRESS.map((k) => [k, d.player[k]])); }
+// The progress of `d` is the `saved` one; stamina may have come back with the clock meanwhile
+// (a point every 300 s of real time, which a slow run can take).
+function sameProgress(d, saved, what) {
+  const now = progressOf(d);
+  assert.deepStrictEqual({ ...now, stamina: saved.stamina }, saved, what);
+  assert.ok(now.stamina >= saved.stamina, `${what}: stamina ${now.stamina}, saved ${saved.stamina}`);
+}
 
 async function memory(g) {
   return g.page.evaluate(() => ({
@@ -331,6 +341,11 @@ async function main() {
     // --- The page's pictures against the desktop's, on a browser context of their own.
     await pageDrawsAsDesktop({ browser, url, tapstory, problems, say, keepDir: path.join(site, "..", "pictures") });
     say("pictures: home, a popup, a battle and the story drawn as the desktop draws them");
+    // --- Resizing, full storage and reminders, each on a context of its own with a save left
+    // by a scripted run.
+    await followsResize({ browser, url, problems, say });
+    await storageFullMidGame({ browser, url, problems, say });
+    await dueRemindersShown({ browser, url, problems, say });
 
     // --- A phone.
     const phone = await GamePage.open(browser, url, PHONE, problems);
@@ -377,7 +392,7 @@ async function main() {
     await phone.page.waitForFunction("window.tapstorySaveIdle()", { timeout: 10000 });
     await phone.reload();
     d = await phone.until("home after the reload", (x) => x.scene === "MainScene" && !x.transition, 30000);
-    assert.deepStrictEqual(progressOf(d), before, "a reload keeps the progress");
+    sameProgress(d, before, "a reload keeps the progress");
     assert.strictEqual(await phone.page.evaluate(() => window.tapstorySaveMode()), "idb", "the save is in IndexedDB");
     say("reload: the same progress, home again");
     await phone.close();
@@ -385,7 +400,7 @@ async function main() {
     // --- A desktop window on the same save, driven by the mouse.
     const desk = await GamePage.open(browser, url, DESKTOP, problems);
     d = await desk.until("home on the desktop", (x) => x.scene === "MainScene" && !x.transition, 30000);
-    assert.deepStrictEqual(progressOf(d), before, "the desktop window opens the same save");
+    sameProgress(d, before, "the desktop window opens the same save");
     await homeReady(desk);
     await desk.tap(...STAGE_BUTTON);
     await desk.until("the stage panel by the mouse", (x) => x.screen.stagePanel, 5000);
