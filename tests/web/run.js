@@ -338,15 +338,6 @@ async function main() {
   const problems = [];
   let browser = await launch(profile);
   try {
-    // --- The page's pictures against the desktop's, on a browser context of their own.
-    await pageDrawsAsDesktop({ browser, url, tapstory, problems, say, keepDir: path.join(site, "..", "pictures") });
-    say("pictures: home, a popup, a battle and the story drawn as the desktop draws them");
-    // --- Resizing, full storage and reminders, each on a context of its own with a save left
-    // by a scripted run.
-    await followsResize({ browser, url, problems, say });
-    await storageFullMidGame({ browser, url, problems, say });
-    await dueRemindersShown({ browser, url, problems, say });
-
     // --- A phone.
     const phone = await GamePage.open(browser, url, PHONE, problems);
     say(`phone page ready in ${phone.loadMs} ms`);
@@ -416,6 +407,15 @@ async function main() {
     await offline.offlineChecks(browser, served, url, problems, steadyOf, { ...before, stamina: 0 }, say);
     await loading.changeWaitsForTheRest(browser, served, url, problems, say);
     await loading.wholeFontsForARareName(browser, served, url, problems, say);
+    // --- The page's pictures against the desktop's, on a browser context of their own (after
+    // the first visit's counts of what the server sent).
+    await pageDrawsAsDesktop({ browser, url, tapstory, problems, say, keepDir: path.join(site, "..", "pictures") });
+    say("pictures: home, a popup, a battle and the story drawn as the desktop draws them");
+    // --- Resizing, full storage and reminders, each on a context of its own with a save left
+    // by a scripted run.
+    await followsResize({ browser, url, problems, say });
+    await storageFullMidGame({ browser, url, problems, say });
+    await dueRemindersShown({ browser, url, problems, say });
 
     assert.deepStrictEqual(problems, [], "console warnings or errors");
     if (reportFile) { writeReport(reportFile, measured); say(`figures written to ${reportFile}`); }
