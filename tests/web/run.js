@@ -177,8 +177,11 @@ async function saveChecks(url, profile, progress, problems, current, replace) {
   await first.until("the stage panel", (x) => x.screen.stagePanel, 5000);
   await first.tap(...PANEL_START);
   const p = await first.until("the stamina confirmation", (x) => x.popup && x.popup.buttons && x.popup.buttons.length === 2, 5000);
+  // Watched from before the press: on a busy machine the copy may begin and end while the press
+  // is still making sure of its tap.
+  const saving = first.page.waitForFunction("!window.tapstorySaveIdle()", { timeout: 20000, polling: 1 });
   await first.press(p.popup.buttons[1]);
-  await first.page.waitForFunction("!window.tapstorySaveIdle()", { timeout: 5000, polling: 1 });
+  await saving;
   await first.page.close({ runBeforeUnload: false });
   const spent = { ...progress, stamina: progress.stamina - 1 };
 
