@@ -242,6 +242,8 @@ window.Module = window.Module || {};
     async cover(text) {
       const letters = Array.from(text);
       if (this.level === "whole") return;
+      // A letter even the whole faces lack: the game refuses the name, so nothing is fetched.
+      if (!Module.ccall("tapstory_fonts_draw", "number", ["string"], [text])) return;
       waiting(true);
       try {
         if (!this.lists) this.readLists();

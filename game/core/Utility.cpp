@@ -106,6 +106,21 @@ bool Utility::isBlank(const std::string& text) {
     return true;
 }
 
+bool Utility::fontsDraw(const std::string& text) {
+    for (const assets::FontRow& font : assets::kFonts)
+        if (!eng::canDrawText(font.path, text)) return false;
+    return true;
+}
+
+std::string Utility::drawableLetters(const std::string& text) {
+    std::string out;
+    for (char32_t c : eng::utf8ToCodepoints(text)) {
+        const std::string letter = eng::codepointsToUtf8(std::u32string(1, c));
+        if (fontsDraw(letter)) out += letter;
+    }
+    return out;
+}
+
 std::string Utility::replace(const std::string& text, const std::string& from, const std::string& to) {
     if (from.empty()) return text;
     std::string out;

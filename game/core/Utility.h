@@ -44,6 +44,11 @@ public:
     // True when nothing of the text would show: empty, or only spaces (of any width) and
     // invisible characters (zero-width ones, joiners, direction marks, BOM, fillers).
     static bool isBlank(const std::string& text);
+    // Whether every font a name is drawn in has every letter of it: each of the game's fonts (the
+    // story's lines, popups, the home and stage headers, the story's name plate, its narration).
+    static bool fontsDraw(const std::string& text);
+    // The letters of `text` that every one of those fonts draws, in their order.
+    static std::string drawableLetters(const std::string& text);
     // Every `from` replaced by `to`; text produced by a replacement is never replaced again. An
     // empty `from` changes nothing.
     static std::string replace(const std::string& text, const std::string& from, const std::string& to);

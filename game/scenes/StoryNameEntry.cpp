@@ -56,14 +56,6 @@ const NameVariant* variantOfEvent(const std::string& event) {
 
 constexpr const char* kUndrawableNote = "有些字显示不出来，请换成别的字";
 
-// Whether every font a name is drawn in has every letter of it: each of the game's fonts (the
-// story's lines, popups and the home and stage headers, the story's name plate, its narration).
-bool fontsDraw(const std::string& name) {
-    for (const assets::FontRow& font : assets::kFonts)
-        if (!eng::canDrawText(font.path, name)) return false;
-    return true;
-}
-
 } // namespace
 
 void StoryScene::startNameEntry(int humanId, const std::string& text) {
@@ -112,11 +104,12 @@ void StoryScene::confirmName(const std::string& eventName) {
         showPopup(refusal);
         return;
     }
-    if (!fontsDraw(editText)) {
+    if (!Utility::fontsDraw(editText)) {
         eng::log::info("name not taken: a letter of it has no glyph in the game's fonts");
-        const std::string typed = editText;
+        // The box offers the rest again: a letter without a glyph would show as an empty box.
+        const std::string drawable = Utility::drawableLetters(editText);
         editText.clear();
-        askForName(eventName, typed, kUndrawableNote);
+        askForName(eventName, drawable, kUndrawableNote);
         return;
     }
     // Saved before the player confirms: "更正" leads to a new entry that overwrites it.

@@ -9,6 +9,7 @@
 #include "app/DesktopAds.h"
 #include "app/DesktopHost.h"
 #include "core/SceneManager.h"
+#include "core/Utility.h"
 #include "data/PlayerData.h"
 #include "runner/Runner.h"
 #include "runner/ScriptServices.h"
@@ -171,6 +172,12 @@ EMSCRIPTEN_KEEPALIVE const char* tapstory_replay_progress() {
     static std::string answer;
     answer = replay ? replay->progress() : "null";
     return answer.c_str();
+}
+
+// Whether the game's fonts, whole, draw every letter of `text`: the page fetches the whole faces
+// only for a name the game will take.
+EMSCRIPTEN_KEEPALIVE int tapstory_fonts_draw(const char* text) {
+    return text && Utility::fontsDraw(text) ? 1 : 0;
 }
 
 } // extern "C"

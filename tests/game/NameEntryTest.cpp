@@ -144,14 +144,15 @@ struct DrawableCase {
     const char* key;
     const char* typed;
     bool drawn;     // every letter has a glyph in the fonts names are drawn in
+    const char* kept = ""; // what the box offers again when it is not: the letters that draw
 };
 
-TEST_F(NameEntryTest, ANameTheFontsCannotDrawIsNotTakenAndTheBoxKeepsItWithTheReason) {
+TEST_F(NameEntryTest, ANameTheFontsCannotDrawIsNotTakenAndTheBoxKeepsWhatDrawsWithTheReason) {
     constexpr const char* kReason = "有些字显示不出来，请换成别的字";
     const DrawableCase cases[] = {
-        {21, "【请输入主角的名字】", "SAVED_KEY_USER_NAME", "小明😀", false},
-        {21, "【请输入她的名字】", "SAVED_KEY_CHARA_A_NAME", "\uE000", false},           // private use
-        {22, "【请输入曾经喜欢的人的名字】", "SAVED_KEY_CHARA_B_NAME", "👨‍👩‍👧家", false}, // joined emoji
+        {21, "【请输入主角的名字】", "SAVED_KEY_USER_NAME", "小明😀", false, "小明"},
+        {21, "【请输入她的名字】", "SAVED_KEY_CHARA_A_NAME", "\uE000", false, ""},       // private use
+        {22, "【请输入曾经喜欢的人的名字】", "SAVED_KEY_CHARA_B_NAME", "👨‍👩‍👧家", false, "\u200D\u200D家"}, // joined emoji
         {21, "【请输入主角的名字】", "SAVED_KEY_USER_NAME", "小明", true},
         {21, "【请输入她的名字】", "SAVED_KEY_CHARA_A_NAME", "堃喆", true}, // rare, outside GB 2312
         {22, "【请输入曾经喜欢的人的名字】", "SAVED_KEY_CHARA_B_NAME", "Mia ☆", true},
@@ -174,7 +175,7 @@ TEST_F(NameEntryTest, ANameTheFontsCannotDrawIsNotTakenAndTheBoxKeepsItWithTheRe
         }
         EXPECT_EQ(p["title"], "输入姓名") << "the name-entry popup stays";
         EXPECT_EQ(p["buttons"], (nlohmann::json{"确认"}));
-        EXPECT_EQ(p["edit"]["text"], c.typed) << "the box keeps what was typed";
+        EXPECT_EQ(p["edit"]["text"], c.kept) << "the box keeps the letters that draw, and no empty box";
         EXPECT_EQ(p["edit"]["editing"], true);
         EXPECT_EQ(p["edit"]["note"], kReason);
         std::vector<eng::Label*> labels;
@@ -187,12 +188,8 @@ TEST_F(NameEntryTest, ANameTheFontsCannotDrawIsNotTakenAndTheBoxKeepsItWithTheRe
         EXPECT_EQ(s->rowIndex, 1);
         EXPECT_EQ(s->storyState, StoryScene::STATE_NAMING);
 
-        tapConfirm(s); // again, unchanged: refused again
-        EXPECT_EQ(popup(s)["edit"]["note"], kReason);
-        EXPECT_EQ(store().getString(c.key), "");
-
         // The player takes the letters out and types another name.
-        for (std::size_t i = 0; i < eng::utf8ToCodepoints(c.typed).size(); ++i)
+        for (std::size_t i = 0; i < eng::utf8ToCodepoints(c.kept).size(); ++i)
             pressKey(eng::InputEvent::Key::Backspace);
         type("小红");
         tapConfirm(s);

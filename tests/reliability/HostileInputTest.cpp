@@ -45,6 +45,7 @@ struct NameCase {
     std::string typed;
     std::string kept; // what the one-line box keeps: no control characters, at most eight letters
     bool drawn = true; // false: a letter the game's fonts have no glyph for, so the name is refused
+    std::string offered{}; // refused: what the box offers again, the letters that draw
 };
 
 std::vector<NameCase> nameCases() {
@@ -52,8 +53,8 @@ std::vector<NameCase> nameCases() {
     return {
         {t[0], "一二三四五六七八"},
         {t[1], "一二三四五六七八"},
-        {t[2], "😀🌸👍🏽🎉", false},
-        {t[3], "👨‍👩‍👧‍👦家", false},
+        {t[2], "😀🌸👍🏽🎉", false, ""},
+        {t[3], "👨‍👩‍👧‍👦家", false, "\u200D\u200D\u200D家"},
         {t[4], "%s%n%x%d"},
         {t[5], "{}{0}{:>"},
         {t[6], "$"},
@@ -61,7 +62,7 @@ std::vector<NameCase> nameCases() {
         {t[8], "__ME__"},
         {t[9], "__A____B"},
         {t[10], "a[31mbc"},
-        {t[11], "\uFFFD\uFFFD\uFFFD(\uFFFD\uFFFD", false}, // each byte that starts nothing is a letter of its own
+        {t[11], "\uFFFD\uFFFD\uFFFD(\uFFFD\uFFFD", false, "("}, // each byte that starts nothing is a letter of its own
         {t[12], t[12]},
         {t[13], "'); DROP"},
         {t[14], "../../.."},
@@ -71,8 +72,8 @@ std::vector<NameCase> nameCases() {
 }
 
 // A fresh game's story up to its first name entry, the name typed there and confirmed, then on
-// until the story shows it; the home screen after. A name the fonts cannot draw stays in the box
-// with the reason, and nothing is stored.
+// until the story shows it; the home screen after. A name the fonts cannot draw is refused with
+// the reason, the box offering its letters that draw, and nothing is stored.
 TEST(HostileNames, TypedAtTheNameEntryAreKeptAsTypedAndShownByTheStoryAndHome) {
     const auto cases = nameCases();
     ASSERT_EQ(cases.size(), rel::hostileTexts().size());
@@ -86,7 +87,7 @@ TEST(HostileNames, TypedAtTheNameEntryAreKeptAsTypedAndShownByTheStoryAndHome) {
             std::string why;
             if (asked && popup.is_object() && popup["edit"].is_object() && popup["edit"].value("note", "") != "") {
                 EXPECT_FALSE(c.drawn) << "refused: " << popup["edit"]["note"];
-                EXPECT_EQ(popup["edit"]["text"], c.kept) << "the box keeps the refused name";
+                EXPECT_EQ(popup["edit"]["text"], c.offered) << "the box offers the letters that draw";
                 EXPECT_EQ(PlayerData::getInstance()->userName, "") << "not taken";
                 refused = true;
             } else if (popup.is_object() && popup["edit"].is_object() && popup["edit"]["text"] == "") {

@@ -9,6 +9,7 @@ const { GamePage, PHONE, sleep } = require("./game");
 
 const STAGE_BUTTON = [320, 200], PANEL_START = [320, 340];
 const RARE_NAME = "小喆"; // 喆 is not among GB 2312's hanzi nor in the game's texts
+const UNDRAWABLE_NAME = "小😀"; // no face of the game has the emoji, whole or cut
 const STORY_TAP = [320, 700];
 const WHOLE = ["/fonts/rounded-mplus-1c-medium.ttf", "/fonts/rounded-mplus-1c-heavy.ttf"];
 
@@ -56,7 +57,8 @@ async function changeWaitsForTheRest(browser, served, url, problems, say) {
   say("a scene change waits for the rest of the assets under the loading notice, then runs");
 }
 
-// On a fresh profile (a browser context of its own): the opening chapter to its first name.
+// On a fresh profile (a browser context of its own): the opening chapter to its first name, first
+// refused for a letter no face has, then taken with one only the whole faces have.
 async function wholeFontsForARareName(browser, served, url, problems, say) {
   const context = await browser.createBrowserContext();
   try {
@@ -74,6 +76,12 @@ async function wholeFontsForARareName(browser, served, url, problems, say) {
       await sleep(300);
     }
     const before = served.responses.length;
+    // A name no face can draw: refused with a reason, and the whole faces are not fetched for it.
+    await g.typeName(UNDRAWABLE_NAME);
+    d = await g.until("the name refused with a reason", (x) => x.popup && x.popup.edit && x.popup.edit.note, 30000);
+    assert.strictEqual(d.popup.edit.text, "小", "the box keeps the letters that draw");
+    assert.notStrictEqual(d.store.SAVED_KEY_USER_NAME, UNDRAWABLE_NAME, "the refused name is not stored");
+    assert.notStrictEqual(await g.page.evaluate(() => window.tapstoryFonts()), "whole", "no whole faces for a refused name");
     await g.typeName(RARE_NAME);
     d = await g.until("the rare name to be stored", (x) => x.store.SAVED_KEY_USER_NAME === RARE_NAME, 120000);
     assert.strictEqual(await g.page.evaluate(() => window.tapstoryFonts()), "whole", "the whole faces are in use");
