@@ -1,4 +1,5 @@
-// UTF-8 decoding and encoding, and the East Asian Width test used by text layout.
+// UTF-8 decoding and encoding, the East Asian Width test used by text layout, and the
+// default-ignorable test (letters nothing is drawn for).
 #include "engine/label.h"
 
 #include <algorithm>
@@ -113,13 +114,26 @@ constexpr Range kWide[] = {
     {0x30000, 0x3FFFD},
 };
 
+// Default_Ignorable_Code_Point of the Unicode character database.
+constexpr Range kIgnorable[] = {
+    {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},   {0x115F, 0x1160}, {0x17B4, 0x17B5},
+    {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x206F}, {0x3164, 0x3164},
+    {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+// Whether `c` lies in one of the sorted, disjoint `ranges`.
+template <std::size_t N>
+bool inRanges(const Range (&ranges)[N], char32_t c) {
+    auto it = std::upper_bound(std::begin(ranges), std::end(ranges), c,
+                               [](char32_t v, const Range& r) { return v < r.first; });
+    return it != std::begin(ranges) && c <= std::prev(it)->last;
+}
+
 } // namespace
 
-bool isWideCodepoint(char32_t c) {
-    if (c < kWide[0].first) return false;
-    auto it = std::upper_bound(std::begin(kWide), std::end(kWide), c,
-                               [](char32_t v, const Range& r) { return v < r.first; });
-    return it != std::begin(kWide) && c <= std::prev(it)->last;
-}
+bool isWideCodepoint(char32_t c) { return inRanges(kWide, c); }
+
+bool isDefaultIgnorable(char32_t c) { return inRanges(kIgnorable, c); }
 
 } // namespace eng

@@ -99,11 +99,15 @@ enum class Picture {
     Count // not an asset: the number of them
 };
 
-struct PictureRow {
-    Picture id;
+// A file the game loads by name: its path in the assets and what it is to the player.
+template <class Id>
+struct FileRow {
+    Id id;
     const char* path;
     const char* role;
 };
+
+using PictureRow = FileRow<Picture>;
 
 inline constexpr PictureRow kPictures[] = {
     {Picture::TitleBackground, "Images/bg_home.png", "the title background"},
@@ -216,11 +220,7 @@ enum class Particle {
     Count // not an asset: the number of them
 };
 
-struct ParticleRow {
-    Particle id;
-    const char* path;
-    const char* role;
-};
+using ParticleRow = FileRow<Particle>;
 
 inline constexpr ParticleRow kParticles[] = {
     {Particle::TouchSparkle, "Particles/p_touch.plist", "the sparkle of a touch"},
